@@ -1,0 +1,38 @@
+// Dynamic libraries opened by device path, and the class registry that stands in for looking a class up by
+// name: a library registers its classes when it is loaded.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace foundation {
+
+class DynamicLibrary {
+public:
+    enum class Binding { Lazy, Now };
+    // nullptr when the file is missing or cannot be loaded (a normal "no"; `error` says why).
+    static std::unique_ptr<DynamicLibrary> open(std::string_view devicePath, Binding binding,
+                                                std::string* error = nullptr);
+    void* symbol(std::string_view name) const;  // nullptr when absent
+    ~DynamicLibrary();                          // closes the library
+    // Keeps the library loaded for the life of the process (as a loaded add-on stays).
+    void leak();
+
+private:
+    explicit DynamicLibrary(void* handle) : handle_(handle) {}
+    void* handle_;
+};
+
+// Classes by name. A factory returns a new object whose concrete type both sides agree on (by convention the
+// toolkit's base class of the kind named); the registry does not know it.
+using ClassFactory = std::function<std::shared_ptr<void>()>;
+void registerClass(const std::string& name, ClassFactory factory);
+void unregisterClass(const std::string& name);
+// nullptr when no loaded library registered that name.
+const ClassFactory* lookupClass(const std::string& name);
+
+}  // namespace foundation
+
+// C entry point that a loaded library calls from its constructor to register a class (exported by programs).
+extern "C" void togglepane_register_class(const char* name, void* (*create)(), void (*destroy)(void*));

@@ -1,0 +1,74 @@
+// Property lists (XML and binary) through libplist: one value type for every kind the format holds.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "status.h"
+
+namespace foundation::plist {
+
+struct Value;
+using Array = std::vector<Value>;
+using Dict = std::map<std::string, Value>;
+struct Date {
+    double secondsSince2001 = 0;  // the platform's reference date
+    bool operator==(const Date&) const = default;
+};
+struct Data {
+    std::vector<std::uint8_t> bytes;
+    bool operator==(const Data&) const = default;
+};
+
+struct Value {
+    std::variant<std::string, std::int64_t, double, bool, Date, Data, Array, Dict> v;
+
+    Value() : v(std::string()) {}
+    Value(std::string s) : v(std::move(s)) {}
+    Value(const char* s) : v(std::string(s)) {}
+    Value(std::int64_t i) : v(i) {}
+    Value(int i) : v(std::int64_t(i)) {}
+    Value(double d) : v(d) {}
+    Value(bool b) : v(b) {}
+    Value(Date d) : v(d) {}
+    Value(Data d) : v(std::move(d)) {}
+    Value(Array a) : v(std::move(a)) {}
+    Value(Dict d) : v(std::move(d)) {}
+
+    template <class T> bool is() const { return std::holds_alternative<T>(v); }
+    template <class T> const T* get() const { return std::get_if<T>(&v); }
+    template <class T> T* get() { return std::get_if<T>(&v); }
+    bool operator==(const Value&) const = default;
+};
+
+enum class Format { Xml, Binary };
+
+// nullopt when the bytes are not a property list (malformed, truncated, empty).
+std::optional<Value> parse(std::string_view bytes);
+std::string serialize(const Value& value, Format format);
+
+enum class ReadState { Ok, Missing, Malformed, Unreadable };
+struct ReadResult {
+    ReadState state = ReadState::Missing;
+    Value value;
+    bool ok() const { return state == ReadState::Ok; }
+};
+// Reads a property list file at a device path.
+ReadResult readFile(std::string_view devicePath);
+// Reads a dictionary; any other top-level kind counts as Malformed.
+ReadResult readDictionary(std::string_view devicePath);
+// Writes the whole file atomically (temporary file in the same directory, synced, renamed, directory synced).
+Status writeFile(std::string_view devicePath, const Value& value, Format format);
+
+// The object formatted as "%@" formats it: strings as themselves, numbers in decimal, booleans "1"/"0",
+// arrays and dictionaries in the platform's description syntax.
+std::string describe(const Value& value);
+
+// String array helper: the strings of an array value, other elements skipped; empty for a non-array.
+std::vector<std::string> stringsOf(const Value& value);
+
+}  // namespace foundation::plist

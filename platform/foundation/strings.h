@@ -1,0 +1,16 @@
+// Text conversions the platform's string class performs, kept in one place.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace foundation {
+
+// Leading decimal number after optional white space and sign: "4.0.2" -> 4.0, "5" -> 5, "abc" -> 0.
+double floatValue(std::string_view text);
+// Leading integer after optional white space and sign: "02" -> 2, "1abc" -> 1, "abc" -> 0. Saturates.
+long long integerValue(std::string_view text);
+
+bool hasSuffix(std::string_view text, std::string_view suffix);
+bool hasPrefix(std::string_view text, std::string_view prefix);
+
+}  // namespace foundation

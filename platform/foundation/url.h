@@ -1,0 +1,25 @@
+// Asynchronous URL loading: HTTP GET (and file:// URLs), results delivered on the main run loop.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace foundation {
+
+struct UrlCallbacks {
+    std::function<void(const std::string& bytes)> onData;          // first piece of the body, then more pieces
+    std::function<void(int httpStatus)> onFinish;                  // complete body delivered
+    std::function<void(const std::string& error)> onFail;          // connection or protocol failure
+};
+
+class UrlRequest {
+public:
+    // Starts loading `url` ("http://host[:port]/path" or "file:///device/path"). The callbacks run on the
+    // main run loop; none runs after cancel() or after the request is destroyed.
+    static std::shared_ptr<UrlRequest> start(const std::string& url, UrlCallbacks callbacks,
+                                             double timeoutSeconds = 30);
+    virtual ~UrlRequest() = default;
+    virtual void cancel() = 0;
+};
+
+}  // namespace foundation
