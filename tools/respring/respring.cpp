@@ -1,0 +1,88 @@
+#include "respring.h"
+
+#include <string>
+
+#include "foundation/device.h"
+#include "foundation/files.h"
+#include "foundation/log.h"
+#include "foundation/notify.h"
+#include "foundation/plist.h"
+#include "foundation/shell.h"
+#include "foundation/strings.h"
+
+namespace {
+
+namespace plist = foundation::plist;
+
+constexpr const char* kCachePath = "/var/mobile/Library/Caches/com.apple.mobile.installation.plist";
+constexpr const char* kApplications = "/Applications";
+constexpr int kMobileUser = 501;
+
+// The version as the platform's floatValue gives it, compared in single precision like the device does.
+float versionNumber() { return static_cast<float>(foundation::Device::shared().systemVersionNumber()); }
+
+// The "System" entry rebuilt from the bundles in /Applications, in listing order; a later bundle with the
+// same identifier replaces an earlier one.
+plist::Dict systemApplications() {
+    plist::Dict system;
+    for (const std::string& name : foundation::files::list(kApplications)) {
+        if (!foundation::hasSuffix(name, ".app")) continue;
+        const std::string bundle = std::string(kApplications) + "/" + name;
+        plist::ReadResult info = plist::readDictionary(bundle + "/Info.plist");
+        if (!info.ok()) continue;
+        plist::Dict& dict = *info.value.get<plist::Dict>();
+        auto identifier = dict.find("CFBundleIdentifier");
+        if (identifier == dict.end() || !identifier->second.is<std::string>()) continue;
+        const std::string key = *identifier->second.get<std::string>();
+        dict["Path"] = bundle;
+        dict["ApplicationType"] = "System";
+        system[key] = std::move(info.value);
+    }
+    return system;
+}
+
+void rebuildByHand() {
+    std::optional<std::string> bytes = foundation::files::read(kCachePath);
+    if (!bytes) return;
+    std::optional<plist::Value> cache = plist::parse(*bytes);
+    if (!cache || !cache->is<plist::Dict>()) return;
+    plist::Dict& entries = *cache->get<plist::Dict>();
+    auto system = entries.find("System");
+    if (system == entries.end() || !system->second.is<plist::Dict>()) return;
+    // A missing /Applications is a failed listing, not an empty one: the cache keeps its old entry.
+    if (!foundation::files::isDirectory(kApplications)) return;
+    system->second = systemApplications();
+    // Written back in the format the system wrote it in, so its own readers see nothing unusual.
+    const bool binary = bytes->compare(0, 6, "bplist") == 0;
+    (void)plist::writeFile(kCachePath, *cache, binary ? plist::Format::Binary : plist::Format::Xml);
+}
+
+}  // namespace
+
+void RebuildCache() {
+    const std::string version = foundation::Device::shared().systemVersion();
+    foundation::log(version + "\n");
+    if (version == "2.0" || version == "2.0.1" || version == "2.0.2") {
+        foundation::log("Detected pre 2.1. Not rebuilding cache\n");
+        return;
+    }
+    if (versionNumber() >= 4.0f) {
+        // The cache belongs to the mobile user from 4.0 on; the system's own tool rebuilds it. Its outcome is
+        // not ours to judge.
+        (void)foundation::shell::run("uicache", kMobileUser);
+        return;
+    }
+    rebuildByHand();
+}
+
+void Respring() {
+    // Command failures are ignored on purpose: nothing after this step could react to them.
+    if (versionNumber() >= 6.0f) {
+        (void)foundation::shell::run("rm -rf /tmp/*");
+        (void)foundation::shell::run("killall backboardd");
+    } else if (versionNumber() >= 5.0f) {
+        (void)foundation::shell::run("killall SpringBoard");
+    } else {
+        (void)foundation::notifyPost("com.apple.language.changed");
+    }
+}

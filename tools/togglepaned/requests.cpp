@@ -1,0 +1,102 @@
+#include "requests.h"
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "foundation/files.h"
+#include "foundation/log.h"
+#include "foundation/notify.h"
+#include "foundation/shell.h"
+
+namespace {
+
+using foundation::shell::run;
+
+constexpr const char* kCommands = "/var/mobile/Library/Togglepane/Commands";
+constexpr const char* kSSHOff = "/tmp/sshoff";
+constexpr const char* kSSHJob = "/Library/LaunchDaemons/com.openssh.sshd.plist";
+constexpr const char* kSpringBoardJob = "/System/Library/LaunchDaemons/com.apple.SpringBoard.plist";
+
+// Exit statuses are ignored on purpose: a toggle has no way to show a failure, and the next command of a
+// sequence must still run. The same goes for the marker file: when it cannot change, the state shown stays.
+void setSSHOffMarker(bool off) {
+    if (off) {
+        (void)foundation::files::createEmpty(kSSHOff);
+    } else {
+        (void)foundation::files::remove(kSSHOff);
+    }
+}
+
+}  // namespace
+
+void EnableWifi(const std::string&) {
+    // Down and up again even when already up: that is how a stuck interface gets going.
+    run("ifconfig en0 up");
+    run("ifconfig en0 down");
+    run("ifconfig en0 up");
+}
+
+void DisableWifi(const std::string&) {
+    run("ifconfig en0 down");
+    run("ifconfig en0 up");
+    run("ifconfig en0 down");
+}
+
+void EnableEdge(const std::string&) { run("edge on"); }
+
+void DisableEdge(const std::string&) { run("edge off"); }
+
+void EnableSSH(const std::string&) {
+    run(std::string("launchctl load -w ") + kSSHJob);
+    setSSHOffMarker(false);
+}
+
+void DisableSSH(const std::string&) {
+    run(std::string("launchctl unload ") + kSSHJob);
+    setSSHOffMarker(true);
+}
+
+void GetSSHState(const std::string&) {
+    const bool loaded = run("launchctl list | grep com.openssh.sshd > /dev/null") == 0;
+    setSSHOffMarker(!loaded);
+}
+
+void Respring(const std::string&) { run("respring"); }
+
+void RestartSpringboard(const std::string&) {
+    run(std::string("launchctl unload ") + kSpringBoardJob);
+    // The home screen needs a moment to go away before it can be started again; requests wait meanwhile.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    run(std::string("launchctl load -w ") + kSpringBoardJob);
+}
+
+void GenericCommand(const std::string& name) {
+    foundation::log("Running command " + name + "\n");
+    // The name comes from a file name, which may hold spaces, quotes, ";" or "$(...)": quoted, it stays one
+    // word, so the shell runs that one file and nothing else.
+    run(foundation::shell::quote(std::string(kCommands) + "/" + name));
+}
+
+void RegisterRequests() {
+    using Handler = void (*)(const std::string&);
+    static const std::pair<const char*, Handler> fixed[] = {
+        {"com.togglepane.enablewifi", EnableWifi},
+        {"com.togglepane.disablewifi", DisableWifi},
+        {"com.togglepane.enableedge", EnableEdge},
+        {"com.togglepane.disableedge", DisableEdge},
+        {"com.togglepane.enablessh", EnableSSH},
+        {"com.togglepane.disablessh", DisableSSH},
+        {"com.togglepane.getsshstate", GetSSHState},
+        {"com.togglepane.respring", Respring},
+        {"com.togglepane.restartspringboard", RestartSpringboard},
+    };
+    auto& center = foundation::NotificationCenter::darwin();
+    for (const auto& [name, handler] : fixed) center.addObserver(name, handler);
+
+    // Taken once: a command file added later is not heard until the daemon restarts.
+    for (const std::string& name : foundation::files::list(kCommands)) {
+        foundation::log("Registering command " + name + "\n");
+        center.addObserver(name, GenericCommand);
+    }
+}

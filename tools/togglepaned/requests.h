@@ -1,0 +1,22 @@
+// togglepaned's requests: each named notification runs a fixed sequence of privileged commands, and every
+// entry of the command directory (listed once, at start) runs that command file.
+#pragma once
+#include <string>
+
+// The fixed handlers, each given the notification's name (which they ignore).
+void EnableWifi(const std::string& name);
+void DisableWifi(const std::string& name);
+void EnableEdge(const std::string& name);
+void DisableEdge(const std::string& name);
+void EnableSSH(const std::string& name);
+void DisableSSH(const std::string& name);
+void GetSSHState(const std::string& name);
+void Respring(const std::string& name);
+void RestartSpringboard(const std::string& name);
+
+// Runs the command file "/var/mobile/Library/Togglepane/Commands/<name>".
+void GenericCommand(const std::string& name);
+
+// Registers the nine fixed requests, then one request per entry of the command directory (logging
+// "Registering command <name>" for each, in listing order), on the process's notification centre.
+void RegisterRequests();
