@@ -25,7 +25,9 @@ public:
     static void setShared(Device device);
 
     const std::string& root() const { return root_; }  // absolute real path, no trailing slash ("" for "/")
-    bool isRealSystem() const { return root_.empty(); }
+    bool isRealSystem() const { return configured_ && root_.empty(); }
+    // False for the placeholder shared() gives before any root was set: it maps every path to "".
+    bool isConfigured() const { return configured_; }
 
     // Real path of a device path. Relative paths are taken as relative to "/". ".." never climbs above the root.
     std::string real(std::string_view devicePath) const;
@@ -39,7 +41,9 @@ public:
     std::string name() const;
 
 private:
+    static Device unconfigured();
     std::string root_;
+    bool configured_ = true;
 };
 
 // The device-path helpers below all go through Device::shared().

@@ -1,0 +1,157 @@
+#include "foundation/bplist_check.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace foundation::plist {
+
+namespace {
+
+constexpr size_t kTrailerSize = 32;
+constexpr size_t kHeaderSize = 8;
+constexpr int kMaxDepth = 256;
+// Shared references expand into copies, so a small file could otherwise describe an enormous value.
+constexpr uint64_t kMaxExpandedValues = 1u << 20;
+
+uint64_t readBigEndian(const unsigned char* p, size_t size) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < size; ++i) value = (value << 8) | p[i];
+    return value;
+}
+
+class Checker {
+public:
+    explicit Checker(std::string_view bytes)
+        : data_(reinterpret_cast<const unsigned char*>(bytes.data())), size_(bytes.size()) {}
+
+    bool run() {
+        if (size_ < kHeaderSize + kTrailerSize + 1) return false;
+        if (std::string_view(reinterpret_cast<const char*>(data_), kHeaderSize) != "bplist00") return false;
+        const unsigned char* trailer = data_ + size_ - kTrailerSize;
+        offsetSize_ = trailer[6];
+        refSize_ = trailer[7];
+        count_ = readBigEndian(trailer + 8, 8);
+        uint64_t top = readBigEndian(trailer + 16, 8);
+        tableStart_ = readBigEndian(trailer + 24, 8);
+        if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8) return false;
+        if (count_ == 0 || top >= count_) return false;
+        if (tableStart_ < kHeaderSize || tableStart_ > size_ - kTrailerSize) return false;
+        if (count_ > (size_ - kTrailerSize - tableStart_) / offsetSize_) return false;
+        if (refSize_ < 8 && count_ > (uint64_t(1) << (8 * refSize_))) return false;
+        state_.assign(count_, 0);
+        expanded_.assign(count_, 0);
+        uint64_t total = 0;
+        return visit(top, 0, &total);
+    }
+
+private:
+    bool offsetOf(uint64_t index, uint64_t* offset) const {
+        *offset = readBigEndian(data_ + tableStart_ + index * offsetSize_, offsetSize_);
+        return *offset >= kHeaderSize && *offset < tableStart_;
+    }
+
+    // Bytes [at, at + n) must lie before the offset table.
+    bool fits(uint64_t at, uint64_t n) const { return at <= tableStart_ && n <= tableStart_ - at; }
+
+    // The element count of data, strings and containers: the low nibble, or a following integer object.
+    bool lengthOf(uint64_t offset, uint64_t* length, uint64_t* body) const {
+        unsigned info = data_[offset] & 0x0f;
+        *body = offset + 1;
+        if (info != 0x0f) {
+            *length = info;
+            return true;
+        }
+        if (!fits(offset + 1, 1)) return false;
+        unsigned char marker = data_[offset + 1];
+        if ((marker & 0xf0) != 0x10 || (marker & 0x0f) > 3) return false;
+        size_t intSize = size_t(1) << (marker & 0x0f);
+        if (!fits(offset + 2, intSize)) return false;
+        *length = readBigEndian(data_ + offset + 2, intSize);
+        *body = offset + 2 + intSize;
+        return true;
+    }
+
+    bool isString(uint64_t index) const {
+        uint64_t offset;
+        if (!offsetOf(index, &offset)) return false;
+        unsigned type = data_[offset] >> 4;
+        return type == 0x5 || type == 0x6;
+    }
+
+    bool addExpanded(uint64_t* total, uint64_t n) {
+        *total += n;
+        return *total <= kMaxExpandedValues;
+    }
+
+    bool visit(uint64_t index, int depth, uint64_t* total) {
+        if (depth > kMaxDepth) return false;
+        if (state_[index] == 1) return false;  // a container inside itself
+        if (state_[index] == 2) return addExpanded(total, expanded_[index]);
+        uint64_t offset;
+        if (!offsetOf(index, &offset)) return false;
+        unsigned char marker = data_[offset];
+        unsigned type = marker >> 4, info = marker & 0x0f;
+        uint64_t length = 0, body = 0;
+        uint64_t mine = 1;
+        switch (type) {
+            case 0x0:
+                if (marker != 0x08 && marker != 0x09) return false;
+                break;
+            case 0x1:
+                if (info > 4 || !fits(offset + 1, uint64_t(1) << info)) return false;
+                break;
+            case 0x2:
+                if ((info != 2 && info != 3) || !fits(offset + 1, uint64_t(1) << info)) return false;
+                break;
+            case 0x3:
+                if (marker != 0x33 || !fits(offset + 1, 8)) return false;
+                break;
+            case 0x4:
+            case 0x5:
+                if (!lengthOf(offset, &length, &body) || !fits(body, length)) return false;
+                break;
+            case 0x6:
+                if (!lengthOf(offset, &length, &body) || length > tableStart_ / 2 || !fits(body, length * 2)) {
+                    return false;
+                }
+                break;
+            case 0x8:
+                if (!fits(offset + 1, info + 1)) return false;
+                break;
+            case 0xA:
+            case 0xD: {
+                if (!lengthOf(offset, &length, &body)) return false;
+                uint64_t refs = type == 0xD ? length * 2 : length;
+                if (length > tableStart_ || !fits(body, refs * refSize_)) return false;
+                state_[index] = 1;
+                uint64_t below = 0;
+                for (uint64_t i = 0; i < refs; ++i) {
+                    uint64_t child = readBigEndian(data_ + body + i * refSize_, refSize_);
+                    if (child >= count_) return false;
+                    if (type == 0xD && i < length && !isString(child)) return false;
+                    if (!visit(child, depth + 1, &below)) return false;
+                }
+                mine += below;
+                break;
+            }
+            default:
+                return false;
+        }
+        state_[index] = 2;
+        expanded_[index] = mine;
+        return addExpanded(total, mine);
+    }
+
+    const unsigned char* data_;
+    size_t size_;
+    unsigned offsetSize_ = 0, refSize_ = 0;
+    uint64_t count_ = 0, tableStart_ = 0;
+    std::vector<unsigned char> state_;  // 0 unseen, 1 being visited, 2 done
+    std::vector<uint64_t> expanded_;    // values the object expands to, once done
+};
+
+}  // namespace
+
+bool binaryLooksSound(std::string_view bytes) { return Checker(bytes).run(); }
+
+}  // namespace foundation::plist

@@ -1,0 +1,156 @@
+#include "foundation/device.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "foundation/plist.h"
+#include "foundation/strings.h"
+
+namespace foundation {
+
+namespace {
+
+// Lexical clean-up of an absolute or relative path: components joined by single slashes, "." dropped, ".."
+// taking away the previous component and never climbing above the start. Gives "" for the top.
+std::string cleanComponents(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t i = 0;
+    while (i < path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string_view::npos) j = path.size();
+        std::string_view part = path.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    std::string out;
+    for (std::string_view part : parts) {
+        out += '/';
+        out += part;
+    }
+    return out;
+}
+
+std::string absoluteRoot(std::string root) {
+    if (root.empty() || root[0] != '/') {
+        std::string cwd;
+        if (char* here = ::getcwd(nullptr, 0)) {
+            cwd = here;
+            std::free(here);
+        }
+        root = cwd + "/" + root;
+    }
+    return cleanComponents(root);
+}
+
+bool isDirectoryReal(const std::string& path) {
+    struct stat st;
+    return ::stat(path.empty() ? "/" : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Until a program sets its device, the shared one comes from TOGGLEPANE_ROOT; without that it maps every
+// device path to an empty real path, which every file call refuses, so nothing on the real system is touched.
+std::unique_ptr<Device>& sharedSlot() {
+    static std::unique_ptr<Device> slot;
+    return slot;
+}
+std::mutex& sharedMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::optional<std::string> readDeviceString(const Device& device, const char* file, const char* key) {
+    plist::ReadResult result = plist::readDictionaryReal(device.real(file));
+    if (!result.ok()) return std::nullopt;
+    const plist::Dict* dict = result.value.get<plist::Dict>();
+    auto it = dict->find(key);
+    if (it == dict->end()) return std::nullopt;
+    return plist::describe(it->second);
+}
+
+constexpr const char* kSystemVersionPlist = "/System/Library/CoreServices/SystemVersion.plist";
+constexpr const char* kDevicePlist = "/System/Library/CoreServices/Device.plist";
+
+}  // namespace
+
+Device::Device(std::string root) : root_(absoluteRoot(std::move(root))) {}
+
+Device Device::unconfigured() {
+    Device device("/");
+    device.configured_ = false;
+    return device;
+}
+
+std::optional<Device> Device::fromOptions(const std::optional<std::string>& rootOption, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<Device> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    std::string root;
+    bool explicitOption = rootOption.has_value();
+    if (explicitOption) {
+        root = *rootOption;
+    } else if (const char* env = std::getenv("TOGGLEPANE_ROOT"); env && *env) {
+        root = env;
+    } else {
+        return fail("no device root: pass --root DIR or set TOGGLEPANE_ROOT");
+    }
+    if (root.empty()) return fail("the device root is empty: pass --root DIR");
+    Device device(root);
+    if (device.isRealSystem() && !explicitOption) {
+        return fail("TOGGLEPANE_ROOT names the real system \"/\"; pass --root / to work on it");
+    }
+    if (!isDirectoryReal(device.root())) return fail("the device root " + root + " is not a directory");
+    return device;
+}
+
+const Device& Device::shared() {
+    std::lock_guard<std::mutex> lock(sharedMutex());
+    std::unique_ptr<Device>& slot = sharedSlot();
+    if (!slot) {
+        const char* env = std::getenv("TOGGLEPANE_ROOT");
+        std::optional<Device> fromEnv;
+        if (env && *env) fromEnv = fromOptions(std::nullopt, nullptr);
+        slot = std::make_unique<Device>(fromEnv ? std::move(*fromEnv) : unconfigured());
+    }
+    return *slot;
+}
+
+void Device::setShared(Device device) {
+    std::lock_guard<std::mutex> lock(sharedMutex());
+    // The old object stays alive: callers may still hold the reference shared() gave them.
+    static std::vector<std::unique_ptr<Device>> retired;
+    std::unique_ptr<Device>& slot = sharedSlot();
+    if (slot) retired.push_back(std::move(slot));
+    slot = std::make_unique<Device>(std::move(device));
+}
+
+std::string Device::real(std::string_view devicePath) const {
+    if (!configured_) return {};
+    std::string inside = cleanComponents(devicePath);
+    if (inside.empty()) return root_.empty() ? "/" : root_;
+    return root_ + inside;
+}
+
+std::string Device::systemVersion() const {
+    return readDeviceString(*this, kSystemVersionPlist, "ProductVersion").value_or("");
+}
+
+double Device::systemVersionNumber() const { return floatValue(systemVersion()); }
+
+std::string Device::model() const {
+    return readDeviceString(*this, kDevicePlist, "Model").value_or("iPhone");
+}
+
+std::string Device::name() const {
+    return readDeviceString(*this, kDevicePlist, "Name").value_or("iPhone");
+}
+
+}  // namespace foundation

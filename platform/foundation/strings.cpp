@@ -1,0 +1,76 @@
+#include "foundation/strings.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace foundation {
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Skips leading white space and an optional sign; returns the index of the first digit candidate.
+size_t skipSpaceAndSign(std::string_view text, bool* negative) {
+    size_t i = 0;
+    while (i < text.size() && isSpace(text[i])) ++i;
+    *negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        *negative = text[i] == '-';
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
+double floatValue(std::string_view text) {
+    bool negative = false;
+    size_t i = skipSpaceAndSign(text, &negative);
+    // Collect the longest "digits[.digits][e[+-]digits]" prefix and let strtod convert only that, so that
+    // hex, "inf" and "nan" spellings (which strtod would accept) read as 0 like any other non-number.
+    size_t start = i;
+    while (i < text.size() && isDigit(text[i])) ++i;
+    bool haveDigits = i > start;
+    if (i < text.size() && text[i] == '.') {
+        size_t frac = i + 1;
+        size_t j = frac;
+        while (j < text.size() && isDigit(text[j])) ++j;
+        if (j > frac || haveDigits) {
+            haveDigits = haveDigits || j > frac;
+            i = j;
+        }
+    }
+    if (!haveDigits) return 0.0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        size_t expDigits = j;
+        while (j < text.size() && isDigit(text[j])) ++j;
+        if (j > expDigits) i = j;
+    }
+    std::string number(text.substr(start, i - start));
+    double value = std::strtod(number.c_str(), nullptr);
+    return negative ? -value : value;
+}
+
+long long integerValue(std::string_view text) {
+    bool negative = false;
+    size_t i = skipSpaceAndSign(text, &negative);
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+    constexpr long long kMin = std::numeric_limits<long long>::min();
+    unsigned long long magnitude = 0;
+    const unsigned long long limit = negative ? static_cast<unsigned long long>(kMax) + 1 : kMax;
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+        unsigned digit = static_cast<unsigned>(text[i] - '0');
+        if (magnitude > (limit - digit) / 10) return negative ? kMin : kMax;
+        magnitude = magnitude * 10 + digit;
+    }
+    if (negative) return magnitude == limit ? kMin : -static_cast<long long>(magnitude);
+    return static_cast<long long>(magnitude);
+}
+
+bool hasSuffix(std::string_view text, std::string_view suffix) { return text.ends_with(suffix); }
+bool hasPrefix(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
+
+}  // namespace foundation
