@@ -1,0 +1,67 @@
+// The application object: its delegate, the key window, orderly termination and openURL.
+// One per process, reached through Application::shared(). Main thread only.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui {
+
+class Application;
+class Window;
+
+// Told when the application has finished launching and when it is about to end in order.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual void applicationDidFinishLaunching(Application& application) {}
+    virtual void applicationWillTerminate(Application& application) {}
+};
+
+class Application {
+public:
+    virtual ~Application();
+
+    // The process's application. A program that subclasses Application installs its object with setShared()
+    // before launching; otherwise a plain Application is made on first use.
+    static Application& shared();
+    static void setShared(std::shared_ptr<Application> application);
+    static std::shared_ptr<Application> create();
+
+    // Non-owning; the delegate may be the application object itself.
+    void setDelegate(ApplicationDelegate* delegate) { delegate_ = delegate; }
+    ApplicationDelegate* delegate() const { return delegate_; }
+
+    // Tells the delegate that launching finished. Call once, on the main thread, before the front end runs.
+    void launch();
+
+    // The key window (nullptr before a window was made key). The application keeps it alive.
+    Window* keyWindow() const { return keyWindow_.get(); }
+    void setKeyWindow(std::shared_ptr<Window> window);
+
+    // Ends the application in order: the delegate's applicationWillTerminate, then the process ends with
+    // status 0 through the exit handler (std::exit by default; tests install their own to observe it).
+    void terminateWithSuccess();
+    void setExitHandler(std::function<void(int status)> handler) { exitHandler_ = std::move(handler); }
+    bool isTerminating() const { return terminating_; }
+
+    // Hands an address to the front ends, which open it outside the application. True when a front end
+    // was listening.
+    bool openURL(const std::string& url);
+
+    // Device path of the application bundle, where named images and bundled pages live.
+    const std::string& bundlePath() const { return bundlePath_; }
+    void setBundlePath(std::string devicePath) { bundlePath_ = std::move(devicePath); }
+
+protected:
+    Application();
+
+private:
+    ApplicationDelegate* delegate_ = nullptr;
+    std::shared_ptr<Window> keyWindow_;
+    std::function<void(int)> exitHandler_;
+    std::string bundlePath_ = "/Applications/Togglepane.app";
+    bool terminating_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,25 @@
+// The text front end (--script): reads commands one per line, runs each through the same dispatch() as the
+// browser, runs the run loop until idle and answers "ok", "error: <reason>", or the screen block.
+//
+// Commands: screen [--json] | tap TEXT | switch TEXT on|off | detail TEXT | alert BUTTON | type TEXT | back |
+// move S:R S:R | scroll TEXT | wait SECONDS | home. "#" starts a comment; blank lines are skipped.
+#pragma once
+#include <iosfwd>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace ui {
+
+// Runs commands until the input ends; returns the exit status (0). "home" ends the application in order
+// through Application::terminateWithSuccess after answering "ok".
+int runScript(std::istream& in, std::ostream& out);
+
+// Runs one command line and returns its answer without the trailing line end ("ok", "error: ...",
+// the screen block ending in "end"); "" for a blank or comment line.
+std::string runScriptCommand(const std::string& line);
+
+// The screen block of a snapshot, ending with "end\n" (the text renderer).
+std::string renderScreen(const nlohmann::json& snapshot);
+
+}  // namespace ui
