@@ -1,0 +1,230 @@
+// Commands run through /bin/sh. On a device root other than "/" the command is made to act inside the root:
+//
+// Device path rule: a "/" starts a device path when it begins a shell word, that is when it comes at the start
+// of the text, after a blank, after one of the operators ; & | < > ( ) `, or after an opening quote that itself
+// begins a word ("'/tmp/a b'", "\"/etc/hosts\"", ">/tmp/x", "$(cat /etc/hosts)"). Blanks inside quotes count
+// as word breaks too, so "sh -c 'rm /tmp/x'" maps the inner path. Such a path gets the root in front of it,
+// quoted for the context it sits in, unless it is /dev or under /dev (devices are the host's: "> /dev/null")
+// or already names a place inside the root. A "/" inside a word ("--file=/x", "a/b") is left alone.
+#include "foundation/shell.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "foundation/device.h"
+#include "foundation/files.h"
+#include "foundation/log.h"
+
+extern char** environ;
+
+namespace foundation::shell {
+namespace {
+
+constexpr const char* kCommandsLog = "/var/log/commands.log";
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isOperator(char c) { return std::strchr(";&|<>()`", c) != nullptr && c != '\0'; }
+bool isWordBreak(char c) { return isBlank(c) || isOperator(c); }
+
+bool plainWord(std::string_view text) {
+    for (char c : text) {
+        bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    std::strchr("/._-+,:@%", c) != nullptr;
+        if (!safe) return false;
+    }
+    return true;
+}
+
+enum class Quote { None, Single, Double };
+
+// The root written so that, inserted where the scanner stands, the shell reads it as literal text.
+std::string rootFor(const std::string& root, Quote context) {
+    if (plainWord(root)) return root;
+    std::string out;
+    switch (context) {
+        case Quote::None:
+            return quote(root);
+        case Quote::Single:
+            for (char c : root) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            return out;
+        case Quote::Double:
+            for (char c : root) {
+                if (c == '"' || c == '\\' || c == '$' || c == '`') out += '\\';
+                out += c;
+            }
+            return out;
+    }
+    return out;
+}
+
+// The device path that starts at `pos` (up to the next blank, operator or quote), for the exclusion checks.
+std::string_view pathAt(std::string_view text, size_t pos) {
+    size_t end = pos;
+    while (end < text.size() && !isWordBreak(text[end]) && text[end] != '\'' && text[end] != '"') ++end;
+    return text.substr(pos, end - pos);
+}
+
+bool underDir(std::string_view path, std::string_view dir) {
+    return path == dir || (path.size() > dir.size() && path.substr(0, dir.size()) == dir && path[dir.size()] == '/');
+}
+
+std::string mapUnder(std::string_view command, const std::string& root) {
+    std::string out;
+    out.reserve(command.size() + 64);
+    Quote quoteState = Quote::None;
+    bool wordStart = true;  // the next character begins a word
+    for (size_t i = 0; i < command.size(); ++i) {
+        char c = command[i];
+        if (c == '/' && wordStart) {
+            std::string_view path = pathAt(command, i);
+            if (!underDir(path, "/dev") && !underDir(path, root)) out += rootFor(root, quoteState);
+        }
+        out += c;
+        switch (quoteState) {
+            case Quote::None:
+                if (c == '\\' && i + 1 < command.size()) {
+                    out += command[++i];
+                    wordStart = false;
+                } else if (c == '\'' || c == '"') {
+                    quoteState = c == '\'' ? Quote::Single : Quote::Double;
+                    // an opening quote keeps the word start: "'/tmp/x'" is a path word
+                } else {
+                    wordStart = isWordBreak(c);
+                }
+                break;
+            case Quote::Single:
+                if (c == '\'') {
+                    quoteState = Quote::None;
+                    wordStart = false;
+                } else {
+                    wordStart = isBlank(c);
+                }
+                break;
+            case Quote::Double:
+                if (c == '\\' && i + 1 < command.size()) {
+                    out += command[++i];
+                    wordStart = false;
+                } else if (c == '"') {
+                    quoteState = Quote::None;
+                    wordStart = false;
+                } else {
+                    // "$(" and "`" open a command inside the quotes; their words start fresh too
+                    wordStart = isBlank(c) || c == '(' || c == '`';
+                }
+                break;
+        }
+    }
+    return out;
+}
+
+int statusOf(int waitStatus) {
+    if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);  // as the shell reports it
+    return -1;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return statusOf(status);
+}
+
+// The real system: /bin/sh -c, with the real user id switched in the child only, so the caller's ids never
+// change and nothing can fail to switch back.
+int runOnRealSystem(std::string_view command, std::optional<int> asUser) {
+    std::string text(command);
+    pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        // Only async-signal-safe calls here: the parent may have other threads.
+        if (asUser && static_cast<uid_t>(*asUser) != ::getuid()) {
+            // Ignored on purpose when not permitted: the command then runs as the caller, as it always did.
+            [[maybe_unused]] int rc = ::setuid(static_cast<uid_t>(*asUser));
+        }
+        ::execl("/bin/sh", "sh", "-c", text.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return waitFor(pid);
+}
+
+int runUnderRoot(const std::string& root, std::string_view command, std::optional<int> asUser) {
+    if (asUser) recordCommand("uid " + std::to_string(*asUser));
+
+    std::vector<std::string> env;
+    std::string path = root + "/usr/bin:" + root + "/bin:" + root + "/usr/sbin:" + root + "/sbin";
+    const char* hostPath = std::getenv("PATH");
+    path += ":";
+    path += hostPath && *hostPath ? hostPath : "/usr/bin:/bin";
+    for (char** e = environ; e && *e; ++e) {
+        if (std::strncmp(*e, "PATH=", 5) != 0 && std::strncmp(*e, "TOGGLEPANE_ROOT=", 16) != 0) env.emplace_back(*e);
+    }
+    env.push_back("PATH=" + path);
+    env.push_back("TOGGLEPANE_ROOT=" + root);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::string mapped = mapUnder(command, root);
+    char shName[] = "sh";
+    char dashC[] = "-c";
+    char* argv[] = {shName, dashC, mapped.data(), nullptr};
+    pid_t pid;
+    if (::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    return waitFor(pid);
+}
+
+}  // namespace
+
+int run(std::string_view command, std::optional<int> asUser) {
+    const Device& device = Device::shared();
+    if (!device.isConfigured()) {
+        // No root was chosen: running it would act on the real system, which must be asked for explicitly.
+        log("shell: no device root set; not running: " + std::string(command));
+        return -1;
+    }
+    if (device.isRealSystem()) return runOnRealSystem(command, asUser);
+    return runUnderRoot(device.root(), command, asUser);
+}
+
+std::string mapDevicePaths(std::string_view command) {
+    const Device& device = Device::shared();
+    if (device.isRealSystem() || !device.isConfigured()) return std::string(command);
+    return mapUnder(command, device.root());
+}
+
+std::string quote(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";  // close, an escaped quote, reopen
+        else
+            out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+void recordCommand(std::string_view line) {
+    if (!Device::shared().isConfigured()) return;
+    files::mkdirs("/var/log");  // a failure shows up as the open failing below
+    std::string real = realPath(kCommandsLog);
+    int fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;  // the record is a courtesy for the user and tests; the command still runs
+    std::string text(line);
+    text += '\n';
+    // One write with O_APPEND: lines from the stand-in commands running at the same time never interleave.
+    [[maybe_unused]] ssize_t n = ::write(fd, text.data(), text.size());
+    ::close(fd);
+}
+
+}  // namespace foundation::shell

@@ -1,0 +1,153 @@
+#include "foundation/url.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <cctype>
+#include <thread>
+
+#include "foundation/files.h"
+#include "foundation/runloop.h"
+
+namespace foundation {
+namespace {
+
+struct ParsedUrl {
+    std::string host;
+    int port = 80;
+    std::string path;  // with the query
+};
+
+std::optional<ParsedUrl> parseHttp(const std::string& url) {
+    const std::string scheme = "http://";
+    if (url.compare(0, scheme.size(), scheme) != 0) return std::nullopt;
+    std::string rest = url.substr(scheme.size());
+    size_t slash = rest.find_first_of("/?#");
+    std::string authority = rest.substr(0, slash);
+    ParsedUrl out;
+    out.path = slash == std::string::npos ? "/" : rest.substr(slash);
+    if (size_t hash = out.path.find('#'); hash != std::string::npos) out.path.erase(hash);
+    if (out.path.empty() || out.path[0] != '/') out.path = "/" + out.path;
+    if (authority.find('@') != std::string::npos) return std::nullopt;  // no credentials in URLs
+    size_t colon = authority.rfind(':');
+    if (colon != std::string::npos && authority.find(']') == std::string::npos) {
+        std::string port = authority.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        out.port = std::stoi(port);
+        if (out.port < 1 || out.port > 65535) return std::nullopt;
+        authority.erase(colon);
+    }
+    if (authority.empty()) return std::nullopt;
+    out.host = authority;
+    return out;
+}
+
+// Shared by the request object, its worker thread and the tasks posted to the run loop. Callbacks are called
+// and cleared on the run loop only; `cancelled` is checked right before each call.
+struct State {
+    UrlCallbacks callbacks;
+    std::atomic<bool> cancelled{false};
+    bool done = false;  // run-loop thread only
+};
+
+void deliver(const std::shared_ptr<State>& state, std::function<void(UrlCallbacks&)> call, bool last) {
+    RunLoop::main().post([state, call = std::move(call), last] {
+        if (state->cancelled || state->done) return;
+        if (last) {
+            state->done = true;
+            UrlCallbacks callbacks = std::move(state->callbacks);  // released after the last call
+            state->callbacks = {};
+            call(callbacks);
+        } else {
+            call(state->callbacks);
+        }
+    });
+}
+
+void fail(const std::shared_ptr<State>& state, std::string why) {
+    deliver(
+        state, [why = std::move(why)](UrlCallbacks& c) { if (c.onFail) c.onFail(why); }, true);
+}
+
+void loadFile(const std::shared_ptr<State>& state, const std::string& devicePath) {
+    auto bytes = files::read(devicePath);
+    if (!bytes) return fail(state, "cannot read " + devicePath);
+    if (!bytes->empty()) {
+        deliver(
+            state, [data = std::move(*bytes)](UrlCallbacks& c) { if (c.onData) c.onData(data); }, false);
+    }
+    deliver(
+        state, [](UrlCallbacks& c) { if (c.onFinish) c.onFinish(200); }, true);
+}
+
+void loadHttp(const std::shared_ptr<State>& state, const ParsedUrl& url, double timeoutSeconds) {
+    httplib::Client client(url.host, url.port);
+    auto seconds = static_cast<time_t>(timeoutSeconds);
+    auto micros = static_cast<time_t>((timeoutSeconds - static_cast<double>(seconds)) * 1e6);
+    client.set_connection_timeout(seconds, micros);
+    client.set_read_timeout(seconds, micros);
+    client.set_write_timeout(seconds, micros);
+    client.set_follow_location(true);
+    auto result = client.Get(url.path, [&](const char* data, size_t length) {
+        if (state->cancelled) return false;  // stops the transfer
+        deliver(
+            state, [piece = std::string(data, length)](UrlCallbacks& c) { if (c.onData) c.onData(piece); }, false);
+        return true;
+    });
+    if (state->cancelled) return;
+    if (!result) return fail(state, httplib::to_string(result.error()));
+    int status = result->status;
+    deliver(
+        state, [status](UrlCallbacks& c) { if (c.onFinish) c.onFinish(status); }, true);
+}
+
+// "%20" and friends in a file URL's path.
+std::string percentDecoded(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+class Request final : public UrlRequest {
+public:
+    explicit Request(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    ~Request() override { state_->cancelled = true; }
+    void cancel() override { state_->cancelled = true; }
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace
+
+std::shared_ptr<UrlRequest> UrlRequest::start(const std::string& url, UrlCallbacks callbacks,
+                                              double timeoutSeconds) {
+    auto state = std::make_shared<State>();
+    state->callbacks = std::move(callbacks);
+    if (!(timeoutSeconds > 0)) timeoutSeconds = 30;
+    const std::string fileScheme = "file://";
+    if (url.compare(0, fileScheme.size(), fileScheme) == 0) {
+        std::string path = percentDecoded(url.substr(fileScheme.size()));
+        if (path.empty() || path[0] != '/') {
+            fail(state, "unsupported file URL " + url);
+        } else {
+            std::thread([state, path] { loadFile(state, path); }).detach();
+        }
+    } else if (auto parsed = parseHttp(url)) {
+        std::thread([state, parsed = *parsed, timeoutSeconds] { loadHttp(state, parsed, timeoutSeconds); }).detach();
+    } else {
+        fail(state, "unsupported URL " + url);
+    }
+    return std::make_shared<Request>(state);
+}
+
+}  // namespace foundation

@@ -1,0 +1,64 @@
+// notifyutil [--root DIR] -p NAME | -w NAME [--timeout SECONDS]: posts a named notification, or waits for one
+// and prints its name, from a shell (what the pull-down window does when a toggle is tapped).
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "foundation/device.h"
+#include "foundation/log.h"
+#include "foundation/notify.h"
+#include "foundation/runloop.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Posts or waits for a named notification under a device root."};
+    std::optional<std::string> root;
+    std::string post, wait;
+    double timeout = 0;
+    app.add_option("--root", root, "device root (default: TOGGLEPANE_ROOT; \"/\" only when named)");
+    auto* postOption = app.add_option("-p,--post", post, "post the notification NAME");
+    auto* waitOption = app.add_option("-w,--wait", wait, "wait for the notification NAME, print it and exit");
+    app.add_option("-t,--timeout", timeout, "with -w: give up after SECONDS (exit status 1)")
+        ->check(CLI::NonNegativeNumber);
+    postOption->excludes(waitOption);
+    app.require_option(1);
+    CLI11_PARSE(app, argc, argv);
+
+    std::string error;
+    auto device = foundation::Device::fromOptions(root, &error);
+    if (!device) {
+        std::fprintf(stderr, "notifyutil: %s\n", error.c_str());
+        return 2;
+    }
+    foundation::Device::setShared(*device);
+    foundation::setLogProgramName("notifyutil");
+
+    if (!post.empty() || *postOption) {
+        foundation::Status posted = foundation::notifyPost(post);
+        if (!posted) {
+            std::fprintf(stderr, "notifyutil: %s\n", posted.message.c_str());
+            return 1;
+        }
+        return 0;
+    }
+
+    auto& loop = foundation::RunLoop::main();
+    bool received = false;
+    auto id = foundation::NotificationCenter::darwin().addObserver(wait, [&](const std::string& name) {
+        if (received) return;
+        received = true;
+        std::printf("%s\n", name.c_str());
+        std::fflush(stdout);
+        loop.stop();
+    });
+    if (id == 0) {
+        std::fprintf(stderr, "notifyutil: cannot observe \"%s\"\n", wait.c_str());
+        return 1;
+    }
+    // Tell whoever waits for us that we are listening (the registration is written before this line).
+    std::fprintf(stderr, "notifyutil: waiting for %s\n", wait.c_str());
+    if (timeout > 0)
+        loop.runFor(timeout);
+    else
+        loop.run();
+    foundation::NotificationCenter::darwin().removeAll();
+    return received ? 0 : 1;
+}
