@@ -1,0 +1,193 @@
+#include "foundation/defaults.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <memory>
+
+#include "foundation/device.h"
+#include "foundation/files.h"
+#include "foundation/log.h"
+#include "foundation/strings.h"
+
+namespace foundation {
+
+namespace {
+
+constexpr const char* kStandardDomain = "com.marlowe.togglepane";
+constexpr const char* kPreferencesDirectory = "/var/mobile/Library/Preferences";
+
+// Holds an exclusive lock on the preferences directory while one process reads, merges and writes, so two
+// processes synchronizing at once do not drop each other's keys. Locking the directory leaves no extra file.
+class DirectoryLock {
+public:
+    explicit DirectoryLock(const std::string& realDir) : fd_(::open(realDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~DirectoryLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+private:
+    int fd_;
+};
+
+std::string parentOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// "<file>.corrupt-<UTC time>", with a counter when that name is already taken.
+std::string corruptName(const std::string& devicePath) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
+    std::string name = devicePath + ".corrupt-" + stamp;
+    std::string candidate = name;
+    for (int n = 2; files::exists(candidate); ++n) candidate = name + "-" + std::to_string(n);
+    return candidate;
+}
+
+}  // namespace
+
+long long integerValueOfObject(const plist::Value* object) {
+    if (!object) return 0;
+    return integerValue(plist::describe(*object));
+}
+
+Defaults::Defaults(std::string domain)
+    : domain_(std::move(domain)), path_(std::string(kPreferencesDirectory) + "/" + domain_ + ".plist") {}
+
+Defaults& Defaults::standard() {
+    // One per process and device root: a test that switches the shared device gets a fresh object. Objects
+    // made for an earlier root stay alive, since callers may still hold a reference.
+    static std::vector<std::unique_ptr<Defaults>> all;
+    static std::string rootOfCurrent;
+    const std::string root = Device::shared().isConfigured() ? Device::shared().root() : std::string("\n");
+    if (all.empty() || root != rootOfCurrent) {
+        all.push_back(std::make_unique<Defaults>(kStandardDomain));
+        rootOfCurrent = root;
+    }
+    return *all.back();
+}
+
+void Defaults::load() {
+    if (loaded_) return;
+    loaded_ = true;
+    plist::ReadResult result = plist::readDictionary(path_);
+    if (result.ok()) {
+        values_ = std::move(*result.value.get<plist::Dict>());
+    } else if (result.state == plist::ReadState::Malformed) {
+        log("Togglepane: preferences file " + path_ + " is not a property list; reading it as empty");
+    }
+}
+
+std::optional<plist::Value> Defaults::object(std::string_view key) {
+    load();
+    auto it = values_.find(std::string(key));
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+long long Defaults::integerValue(std::string_view key) {
+    std::optional<plist::Value> value = object(key);
+    return integerValueOfObject(value ? &*value : nullptr);
+}
+
+std::string Defaults::stringValue(std::string_view key) {
+    std::optional<plist::Value> value = object(key);
+    return value ? plist::describe(*value) : "(null)";
+}
+
+std::vector<std::string> Defaults::stringArray(std::string_view key) {
+    std::optional<plist::Value> value = object(key);
+    return value ? plist::stringsOf(*value) : std::vector<std::string>();
+}
+
+void Defaults::setObject(std::string_view key, plist::Value value) {
+    load();
+    std::string name(key);
+    values_.insert_or_assign(name, std::move(value));
+    if (std::find(changedKeys_.begin(), changedKeys_.end(), name) == changedKeys_.end()) {
+        changedKeys_.push_back(std::move(name));
+    }
+}
+
+void Defaults::setString(std::string_view key, std::string value) { setObject(key, plist::Value(std::move(value))); }
+
+void Defaults::setStringArray(std::string_view key, const std::vector<std::string>& values) {
+    plist::Array array(values.begin(), values.end());
+    setObject(key, plist::Value(std::move(array)));
+}
+
+void Defaults::remove(std::string_view key) {
+    load();
+    std::string name(key);
+    values_.erase(name);
+    if (std::find(changedKeys_.begin(), changedKeys_.end(), name) == changedKeys_.end()) {
+        changedKeys_.push_back(std::move(name));
+    }
+}
+
+Status Defaults::synchronize() {
+    load();
+    const std::string directory = parentOf(path_);
+    if (!changedKeys_.empty() && !files::isDirectory(directory)) {
+        if (Status made = files::mkdirs(directory); !made) return made;
+    }
+    DirectoryLock lock(realPath(directory));
+
+    // Start from what is on disk now (another process may have written), then lay our changes over it.
+    plist::ReadResult disk = plist::readDictionary(path_);
+    plist::Dict merged;
+    switch (disk.state) {
+        case plist::ReadState::Ok:
+            merged = std::move(*disk.value.get<plist::Dict>());
+            break;
+        case plist::ReadState::Missing:
+            break;
+        case plist::ReadState::Malformed:
+            if (changedKeys_.empty()) {
+                return Status::failure("preferences file " + path_ + " is not a property list");
+            }
+            break;
+        case plist::ReadState::Unreadable:
+            // Writing now would throw away whatever the file holds; keep the changes pending instead.
+            return Status::failure("cannot read preferences file " + path_);
+    }
+    if (changedKeys_.empty()) {
+        values_ = std::move(merged);
+        return Status::success();
+    }
+    for (const std::string& key : changedKeys_) {
+        auto mine = values_.find(key);
+        if (mine == values_.end()) {
+            merged.erase(key);
+        } else {
+            merged.insert_or_assign(key, mine->second);
+        }
+    }
+
+    if (disk.state == plist::ReadState::Malformed) {
+        // Keep the damaged file for whoever wants to look at it, rather than writing over it.
+        std::string aside = corruptName(path_);
+        if (Status moved = files::rename(path_, aside); !moved) return moved;
+        log("Togglepane: preferences file " + path_ + " was corrupt; moved it to " + aside);
+    }
+    if (Status written = plist::writeFile(path_, plist::Value(merged), plist::Format::Binary); !written) {
+        return written;
+    }
+    values_ = std::move(merged);
+    changedKeys_.clear();
+    return Status::success();
+}
+
+}  // namespace foundation

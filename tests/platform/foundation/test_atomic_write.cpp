@@ -1,0 +1,62 @@
+// A writer killed at any moment leaves either the old or the new file, never a torn one.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <random>
+#include <set>
+
+#include "foundation/files.h"
+#include "foundation/plist.h"
+#include "temp_root.h"
+
+namespace plist = foundation::plist;
+
+namespace {
+
+// Version n: a dictionary big enough that a write takes several system calls.
+plist::Value version(int n) {
+    plist::Array items;
+    for (int i = 0; i < 2000; ++i) items.push_back("item " + std::to_string(n) + "-" + std::to_string(i));
+    return plist::Dict{{"Version", n}, {"Items", items}};
+}
+
+void sleepMicroseconds(long us) {
+    timespec ts{us / 1000000, (us % 1000000) * 1000};
+    nanosleep(&ts, nullptr);
+}
+
+}  // namespace
+
+TEST(AtomicWrite, KilledWriterNeverLeavesATornFile) {
+    testing_support::TempRoot root;
+    const char* path = "/var/mobile/Library/Preferences/com.marlowe.togglepane.plist";
+    ASSERT_TRUE(foundation::files::mkdirs("/var/mobile/Library/Preferences"));
+    ASSERT_TRUE(plist::writeFile(path, version(0), plist::Format::Binary));
+
+    std::mt19937 random(12345);
+    std::set<std::int64_t> seen;
+    for (int round = 0; round < 25; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = 1;; ++n) {
+                plist::writeFile(path, version(n), n % 2 ? plist::Format::Binary : plist::Format::Xml);
+            }
+        }
+        sleepMicroseconds(std::uniform_int_distribution<long>(500, 40000)(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        plist::ReadResult read = plist::readDictionary(path);
+        ASSERT_TRUE(read.ok()) << "round " << round;
+        const plist::Dict& dict = *read.value.get<plist::Dict>();
+        std::int64_t n = *dict.at("Version").get<std::int64_t>();
+        EXPECT_EQ(read.value, version(static_cast<int>(n))) << "round " << round;
+        seen.insert(n);
+    }
+    EXPECT_GT(seen.size(), 1u);  // the writer did get somewhere between kills
+}

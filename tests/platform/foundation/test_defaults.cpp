@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "foundation/defaults.h"
+#include "foundation/files.h"
+#include "foundation/log.h"
+#include "temp_root.h"
+
+using foundation::Defaults;
+using foundation::integerValueOfObject;
+namespace plist = foundation::plist;
+namespace files = foundation::files;
+
+namespace {
+constexpr const char* kFile = "/var/mobile/Library/Preferences/com.marlowe.togglepane.plist";
+constexpr const char* kDirectory = "/var/mobile/Library/Preferences";
+
+long long rule(const plist::Value& value) { return integerValueOfObject(&value); }
+}  // namespace
+
+TEST(Defaults, ReadingRule) {
+    EXPECT_EQ(integerValueOfObject(nullptr), 0);
+    EXPECT_EQ(rule("02"), 2);
+    EXPECT_EQ(rule("1"), 1);
+    EXPECT_EQ(rule("0"), 0);
+    EXPECT_EQ(rule("abc"), 0);
+    EXPECT_EQ(rule(""), 0);
+    EXPECT_EQ(rule(1), 1);
+    EXPECT_EQ(rule(2), 2);
+    EXPECT_EQ(rule(true), 1);
+    EXPECT_EQ(rule(false), 0);
+    EXPECT_EQ(rule(1.9), 1);
+    EXPECT_EQ(rule(plist::Array{"1"}), 0);
+    EXPECT_EQ(rule(plist::Dict{{"a", 1}}), 0);
+}
+
+TEST(Defaults, SetSynchronizeAndReadBackFromAFreshObject) {
+    testing_support::TempRoot root;
+    Defaults defaults("com.marlowe.togglepane");
+    EXPECT_EQ(defaults.devicePath(), kFile);
+    EXPECT_EQ(defaults.integerValue("FirstOpen"), 0);
+    EXPECT_EQ(defaults.stringValue("Theme"), "(null)");
+
+    defaults.setString("FirstOpen", "1");
+    defaults.setString("Theme", "Default");
+    defaults.setStringArray("Toggles", {"Wifi", "SSH"});
+    EXPECT_EQ(defaults.integerValue("FirstOpen"), 1);  // visible before synchronizing
+    EXPECT_FALSE(files::exists(kFile));
+    ASSERT_TRUE(defaults.synchronize());  // creates the missing directory
+
+    std::string bytes = *files::read(kFile);
+    EXPECT_EQ(bytes.substr(0, 8), "bplist00");
+    Defaults fresh("com.marlowe.togglepane");
+    EXPECT_EQ(fresh.integerValue("FirstOpen"), 1);
+    EXPECT_EQ(fresh.stringValue("Theme"), "Default");
+    EXPECT_EQ(fresh.stringArray("Toggles"), (std::vector<std::string>{"Wifi", "SSH"}));
+    EXPECT_TRUE(fresh.stringArray("Theme").empty());
+    EXPECT_EQ(fresh.integerValue("Toggles"), 0);
+
+    fresh.remove("Theme");
+    ASSERT_TRUE(fresh.synchronize());
+    EXPECT_FALSE(Defaults("com.marlowe.togglepane").object("Theme"));
+}
+
+TEST(Defaults, TwoProcessesPickUpEachOthersWrites) {
+    testing_support::TempRoot root;
+    Defaults app("com.marlowe.togglepane");
+    Defaults other("com.marlowe.togglepane");
+    EXPECT_FALSE(app.object("Theme"));
+    EXPECT_FALSE(other.object("Theme"));
+
+    app.setString("Theme", "Dark");
+    ASSERT_TRUE(app.synchronize());
+    EXPECT_FALSE(other.object("Theme"));  // cached until it synchronizes
+    other.setString("NotificationTheme", "Glass");
+    ASSERT_TRUE(other.synchronize());
+    EXPECT_EQ(other.stringValue("Theme"), "Dark");  // kept, not overwritten by its stale copy
+
+    ASSERT_TRUE(app.synchronize());
+    EXPECT_EQ(app.stringValue("NotificationTheme"), "Glass");
+
+    // A removal in one survives a write of another key in the other.
+    app.remove("Theme");
+    ASSERT_TRUE(app.synchronize());
+    other.setString("DockAppWarningGiven", "1");
+    ASSERT_TRUE(other.synchronize());
+    EXPECT_FALSE(other.object("Theme"));
+    EXPECT_FALSE(Defaults("com.marlowe.togglepane").object("Theme"));
+    EXPECT_EQ(Defaults("com.marlowe.togglepane").integerValue("DockAppWarningGiven"), 1);
+}
+
+TEST(Defaults, CorruptFileIsMovedAsideBeforeTheFirstWrite) {
+    testing_support::TempRoot root;
+    std::vector<std::string> lines;
+    foundation::setLogToSyslog(false);
+    foundation::setLogCapture([&](const std::string& line) { lines.push_back(line); });
+
+    root.put(kFile, "<plist><dict><key>Theme</key><string>Da");
+    Defaults defaults("com.marlowe.togglepane");
+    EXPECT_FALSE(defaults.object("Theme"));
+    EXPECT_FALSE(defaults.synchronize());  // nothing to write: reported, file left alone
+    EXPECT_EQ(*files::read(kFile), "<plist><dict><key>Theme</key><string>Da");
+
+    defaults.setString("Theme", "Dark");
+    ASSERT_TRUE(defaults.synchronize());
+    foundation::setLogCapture({});
+
+    EXPECT_EQ(Defaults("com.marlowe.togglepane").stringValue("Theme"), "Dark");
+    std::vector<std::string> aside;
+    for (const std::string& name : files::list(kDirectory)) {
+        if (name.starts_with("com.marlowe.togglepane.plist.corrupt-")) aside.push_back(name);
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(*files::read(std::string(kDirectory) + "/" + aside[0]), "<plist><dict><key>Theme</key><string>Da");
+    bool logged = false;
+    for (const std::string& line : lines) logged = logged || line.find(aside[0]) != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST(Defaults, AnotherMalformedFileIsNeverReplacedByAnEmptyOne) {
+    testing_support::TempRoot root;
+    // A top-level array is not a preferences dictionary either.
+    ASSERT_TRUE(files::mkdirs(kDirectory));
+    ASSERT_TRUE(plist::writeFile(kFile, plist::Array{"x"}, plist::Format::Xml));
+    Defaults defaults("com.marlowe.togglepane");
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_EQ(plist::readFile(kFile).value, plist::Value(plist::Array{"x"}));
+}
+
+TEST(Defaults, StandardFollowsTheSharedDevice) {
+    testing_support::TempRoot first;
+    Defaults& a = Defaults::standard();
+    EXPECT_EQ(&a, &Defaults::standard());
+    a.setString("FirstOpen", "1");
+    ASSERT_TRUE(a.synchronize());
+
+    testing_support::TempRoot second;
+    Defaults& b = Defaults::standard();
+    EXPECT_NE(&a, &b);
+    EXPECT_EQ(b.integerValue("FirstOpen"), 0);
+    EXPECT_TRUE(std::filesystem::exists(first.real(kFile)));
+    EXPECT_FALSE(std::filesystem::exists(second.real(kFile)));
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "foundation/device.h"
+#include "foundation/plist.h"
+#include "temp_root.h"
+
+using foundation::Device;
+namespace plist = foundation::plist;
+
+TEST(Device, MapsDevicePathsUnderTheRoot) {
+    Device device("/srv/root/");
+    EXPECT_EQ(device.root(), "/srv/root");
+    EXPECT_EQ(device.real("/etc/hosts"), "/srv/root/etc/hosts");
+    EXPECT_EQ(device.real("etc//hosts"), "/srv/root/etc/hosts");
+    EXPECT_EQ(device.real("/var/./mobile/"), "/srv/root/var/mobile");
+    EXPECT_EQ(device.real("/"), "/srv/root");
+    EXPECT_EQ(device.real(""), "/srv/root");
+}
+
+TEST(Device, DotDotNeverClimbsAboveTheRoot) {
+    Device device("/srv/root");
+    EXPECT_EQ(device.real("/../../etc/passwd"), "/srv/root/etc/passwd");
+    EXPECT_EQ(device.real("/var/../../.."), "/srv/root");
+    EXPECT_EQ(device.real("/var/mobile/../root/x"), "/srv/root/var/root/x");
+    EXPECT_EQ(device.real("../x"), "/srv/root/x");
+}
+
+TEST(Device, RealSystemAndRelativeRoots) {
+    Device system("/");
+    EXPECT_TRUE(system.isRealSystem());
+    EXPECT_EQ(system.real("/etc/hosts"), "/etc/hosts");
+    EXPECT_EQ(system.real("/.."), "/");
+    Device relative("some/dir/..");
+    EXPECT_EQ(relative.root().front(), '/');
+    EXPECT_TRUE(relative.root().ends_with("/some"));
+    EXPECT_FALSE(relative.isRealSystem());
+}
+
+TEST(Device, FromOptionsPicksTheRootAndRefusesTheRealSystemUnlessExplicit) {
+    testing_support::TempRoot root;
+    std::string error;
+    unsetenv("TOGGLEPANE_ROOT");
+    EXPECT_FALSE(Device::fromOptions(std::nullopt, &error));
+    EXPECT_NE(error.find("--root"), std::string::npos);
+
+    auto fromOption = Device::fromOptions(root.path(), &error);
+    ASSERT_TRUE(fromOption);
+    EXPECT_EQ(fromOption->root(), root.path());
+
+    setenv("TOGGLEPANE_ROOT", root.path().c_str(), 1);
+    auto fromEnv = Device::fromOptions(std::nullopt, &error);
+    ASSERT_TRUE(fromEnv);
+    EXPECT_EQ(fromEnv->root(), root.path());
+
+    setenv("TOGGLEPANE_ROOT", "/", 1);
+    EXPECT_FALSE(Device::fromOptions(std::nullopt, &error));
+    auto explicitSystem = Device::fromOptions(std::string("/"), &error);
+    ASSERT_TRUE(explicitSystem);
+    EXPECT_TRUE(explicitSystem->isRealSystem());
+    unsetenv("TOGGLEPANE_ROOT");
+
+    EXPECT_FALSE(Device::fromOptions(root.path() + "/missing", &error));
+    EXPECT_FALSE(Device::fromOptions(std::string(""), &error));
+}
+
+TEST(Device, SystemVersionIsReadAfreshEachTime) {
+    testing_support::TempRoot root;
+    const Device& device = Device::shared();
+    EXPECT_EQ(device.systemVersion(), "");
+    EXPECT_DOUBLE_EQ(device.systemVersionNumber(), 0.0);
+
+    const char* file = "/System/Library/CoreServices/SystemVersion.plist";
+    root.put(file, "");
+    ASSERT_TRUE(plist::writeFile(file, plist::Dict{{"ProductVersion", "4.0.2"}}, plist::Format::Xml));
+    EXPECT_EQ(device.systemVersion(), "4.0.2");
+    EXPECT_DOUBLE_EQ(device.systemVersionNumber(), 4.0);
+
+    ASSERT_TRUE(plist::writeFile(file, plist::Dict{{"ProductVersion", "3.1.3"}}, plist::Format::Binary));
+    EXPECT_DOUBLE_EQ(device.systemVersionNumber(), 3.1);
+    ASSERT_TRUE(plist::writeFile(file, plist::Dict{{"ProductVersion", "beta"}}, plist::Format::Binary));
+    EXPECT_DOUBLE_EQ(device.systemVersionNumber(), 0.0);
+}
+
+TEST(Device, ModelAndNameDefaultToIPhone) {
+    testing_support::TempRoot root;
+    const Device& device = Device::shared();
+    EXPECT_EQ(device.model(), "iPhone");
+    EXPECT_EQ(device.name(), "iPhone");
+
+    const char* file = "/System/Library/CoreServices/Device.plist";
+    root.put(file, "not a plist");
+    EXPECT_EQ(device.model(), "iPhone");
+    ASSERT_TRUE(plist::writeFile(file, plist::Dict{{"Model", "iPad"}}, plist::Format::Xml));
+    EXPECT_EQ(device.model(), "iPad");
+    EXPECT_EQ(device.name(), "iPhone");
+    ASSERT_TRUE(plist::writeFile(file, plist::Dict{{"Model", "iPod touch"}, {"Name", "Ann's iPod"}}, plist::Format::Xml));
+    EXPECT_EQ(device.model(), "iPod touch");
+    EXPECT_EQ(device.name(), "Ann's iPod");
+}
+
+TEST(Device, AnotherDeviceReadsItsOwnRoot) {
+    testing_support::TempRoot shared;
+    testing_support::TempRoot other;  // now the shared one
+    Device first(shared.path());
+    Device::setShared(Device(shared.path()));
+    other.put("/System/Library/CoreServices/Device.plist", "");
+    foundation::Device::setShared(Device(other.path()));
+    ASSERT_TRUE(plist::writeFile("/System/Library/CoreServices/Device.plist", plist::Dict{{"Model", "iPad"}},
+                                 plist::Format::Binary));
+    Device::setShared(Device(shared.path()));
+    EXPECT_EQ(first.model(), "iPhone");
+    EXPECT_EQ(Device(other.path()).model(), "iPad");
+}

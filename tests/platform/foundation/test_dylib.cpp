@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "foundation/dylib.h"
+#include "temp_root.h"
+
+using foundation::DynamicLibrary;
+using testing_support::TempRoot;
+
+namespace {
+
+TEST(DynamicLibrary, MissingOrBrokenFileIsAPlainNo) {
+    TempRoot root;
+    std::string error;
+    EXPECT_EQ(DynamicLibrary::open("/usr/lib/hide.dylib", DynamicLibrary::Binding::Lazy, &error), nullptr);
+    EXPECT_NE(error.find("/usr/lib/hide.dylib"), std::string::npos);
+    root.put("/usr/lib/junk.dylib", "not a library");
+    error.clear();
+    EXPECT_EQ(DynamicLibrary::open("/usr/lib/junk.dylib", DynamicLibrary::Binding::Now, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(foundation::lookupClass("NoSuchClass"), nullptr);
+}
+
+TEST(DynamicLibrary, LoadedAddOnRegistersItsClassesUntilClosed) {
+    TempRoot root;
+    std::filesystem::create_directories(root.real("/Library/MobileSubstrate/DynamicLibraries"));
+    const std::string devicePath = "/Library/MobileSubstrate/DynamicLibraries/Addon.dylib";
+    std::filesystem::copy_file(TEST_ADDON_PATH, root.real(devicePath));
+
+    auto library = DynamicLibrary::open(devicePath, DynamicLibrary::Binding::Now);
+    ASSERT_NE(library, nullptr);
+    auto liveObjects = reinterpret_cast<int (*)()>(library->symbol("test_addon_live_objects"));
+    ASSERT_NE(liveObjects, nullptr);
+    EXPECT_EQ(library->symbol("no_such_symbol"), nullptr);
+
+    const foundation::ClassFactory* factory = foundation::lookupClass("TestAddonWidget");
+    ASSERT_NE(factory, nullptr);
+    {
+        std::shared_ptr<void> widget = (*factory)();
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(*static_cast<int*>(widget.get()), 42);
+        EXPECT_EQ(liveObjects(), 1);
+    }
+    EXPECT_EQ(liveObjects(), 0);  // the add-on's own destroy function ran
+
+    library.reset();
+    EXPECT_EQ(foundation::lookupClass("TestAddonWidget"), nullptr);  // its code is gone
+}
+
+TEST(ClassRegistry, RegisterReplaceAndUnregister) {
+    foundation::registerClass("Local", [] { return std::make_shared<int>(1); });
+    foundation::registerClass("Local", [] { return std::make_shared<int>(2); });
+    ASSERT_NE(foundation::lookupClass("Local"), nullptr);
+    EXPECT_EQ(*std::static_pointer_cast<int>((*foundation::lookupClass("Local"))()), 2);
+    foundation::unregisterClass("Local");
+    EXPECT_EQ(foundation::lookupClass("Local"), nullptr);
+}
+
+}  // namespace

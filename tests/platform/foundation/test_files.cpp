@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "foundation/files.h"
+#include "temp_root.h"
+
+namespace files = foundation::files;
+
+namespace {
+
+mode_t modeOf(const std::string& real) {
+    struct stat st{};
+    ::stat(real.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+}  // namespace
+
+TEST(Files, WriteReadListAndRemove) {
+    testing_support::TempRoot root;
+    EXPECT_FALSE(files::exists("/var/a"));
+    EXPECT_FALSE(files::read("/var/a"));
+    EXPECT_TRUE(files::list("/var").empty());
+
+    ASSERT_TRUE(files::mkdirs("/var/mobile/Library"));
+    EXPECT_TRUE(files::isDirectory("/var/mobile/Library"));
+    ASSERT_TRUE(files::writeAtomic("/var/mobile/Library/a", "one"));
+    ASSERT_TRUE(files::writeAtomic("/var/mobile/Library/b", std::string("\0two", 4)));
+    EXPECT_EQ(*files::read("/var/mobile/Library/a"), "one");
+    EXPECT_EQ(*files::read("/var/mobile/Library/b"), std::string("\0two", 4));
+
+    std::vector<std::string> names = files::list("/var/mobile/Library");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));  // no temporary files left behind
+
+    ASSERT_TRUE(files::rename("/var/mobile/Library/a", "/var/mobile/Library/c"));
+    EXPECT_FALSE(files::exists("/var/mobile/Library/a"));
+    ASSERT_TRUE(files::remove("/var/mobile/Library/c"));
+    EXPECT_FALSE(files::remove("/var/mobile/Library/c"));
+    EXPECT_FALSE(files::remove("/var/mobile"));  // not empty
+    ASSERT_TRUE(files::createEmpty("/var/mobile/Library/b"));
+    EXPECT_EQ(*files::read("/var/mobile/Library/b"), "");
+}
+
+TEST(Files, WriteKeepsTheOldModeOrAppliesTheGivenOne) {
+    testing_support::TempRoot root;
+    ASSERT_TRUE(files::writeAtomic("/f", "x"));
+    EXPECT_EQ(modeOf(root.real("/f")), 0644u);
+    ASSERT_TRUE(files::chmod("/f", 0600));
+    ASSERT_TRUE(files::writeAtomic("/f", "y"));
+    EXPECT_EQ(modeOf(root.real("/f")), 0600u);
+    ASSERT_TRUE(files::writeAtomic("/f", "z", 0666));
+    EXPECT_EQ(modeOf(root.real("/f")), 0666u);
+    EXPECT_FALSE(files::writeAtomic("/missing/dir/f", "x"));
+    EXPECT_FALSE(files::exists("/missing"));
+}
+
+TEST(Files, RemoveAllDoesNotFollowLinksOutOfTheTree) {
+    testing_support::TempRoot root;
+    testing_support::TempRoot outside;  // stands for something beyond the tree
+    ASSERT_TRUE(files::writeAtomic("/keep", "precious"));
+    foundation::Device::setShared(foundation::Device(root.path()));
+
+    ASSERT_TRUE(files::mkdirs("/tmp/deep/er"));
+    ASSERT_TRUE(files::writeAtomic("/tmp/deep/er/file", "x"));
+    ASSERT_EQ(::symlink(outside.path().c_str(), root.real("/tmp/deep/link").c_str()), 0);
+    ASSERT_EQ(::symlink((outside.path() + "/keep").c_str(), root.real("/tmp/filelink").c_str()), 0);
+
+    ASSERT_TRUE(files::removeAll("/tmp/deep"));
+    ASSERT_TRUE(files::removeAll("/tmp/filelink"));
+    EXPECT_FALSE(files::exists("/tmp/deep"));
+    EXPECT_TRUE(files::isDirectory("/tmp"));
+    EXPECT_TRUE(std::filesystem::exists(outside.path() + "/keep"));
+    EXPECT_TRUE(files::removeAll("/tmp/never-there"));
+    EXPECT_FALSE(files::removeAll("/"));
+    EXPECT_FALSE(files::removeAll("/tmp/.."));
+}
+
+TEST(Files, MkdirsCreatesOnlyBelowTheRoot) {
+    testing_support::TempRoot root;
+    EXPECT_TRUE(files::mkdirs("/a/b/c"));
+    EXPECT_TRUE(files::mkdirs("/a/b/c"));
+    EXPECT_TRUE(files::mkdir("/a/d", 0700));
+    EXPECT_FALSE(files::mkdir("/a/d", 0700));
+    ASSERT_TRUE(files::writeAtomic("/a/file", "x"));
+    EXPECT_FALSE(files::mkdirs("/a/file/sub"));
+    EXPECT_TRUE(files::mkdirs("/../../a/e"));
+    EXPECT_TRUE(std::filesystem::is_directory(root.path() + "/a/e"));
+}
+
+TEST(Files, AMissingRootIsNeverCreated) {
+    foundation::Device::setShared(foundation::Device("/nonexistent-root-for-test"));
+    EXPECT_FALSE(files::writeAtomic("/x", "y"));
+    EXPECT_FALSE(files::read("/etc/hostname"));
+    EXPECT_FALSE(files::mkdirs("/x"));
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent-root-for-test"));
+}

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/files.h"
+#include "foundation/notify.h"
+#include "foundation/runloop.h"
+#include "temp_root.h"
+
+using foundation::NotificationCenter;
+using foundation::RunLoop;
+using testing_support::TempRoot;
+
+extern char** environ;
+
+namespace {
+
+// A notifyutil process, its standard output in a pipe.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+
+    static Child start(const std::vector<std::string>& args) {
+        Child c;
+        int fds[2];
+        if (pipe(fds) != 0) return c;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> all{NOTIFYUTIL_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&c.pid, NOTIFYUTIL_PATH, &actions, nullptr, argv.data(), environ) != 0) c.pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        c.out = fds[0];
+        return c;
+    }
+    // Exit status and everything it printed.
+    std::pair<int, std::string> finish() {
+        std::string text;
+        char buffer[256];
+        for (ssize_t n; (n = read(out, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+        close(out);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+    }
+};
+
+int post(const std::string& root, const std::string& name) {
+    return Child::start({"--root", root, "-p", name}).finish().first;
+}
+
+// Waits (running the main loop) until some registration under `root` observes `name`.
+bool waitForObserver(const std::string& root, const std::string& name) {
+    for (int i = 0; i < 500; ++i) {
+        std::error_code ec;
+        for (auto& entry : std::filesystem::directory_iterator(root + "/var/run/notify", ec)) {
+            std::string text;
+            if (FILE* f = fopen(entry.path().c_str(), "r")) {
+                char buffer[4096];
+                size_t n = fread(buffer, 1, sizeof buffer, f);
+                text.assign(buffer, n);
+                fclose(f);
+            }
+            if (text.find("\n" + name + "\n") != std::string::npos) return true;
+        }
+        usleep(10000);
+    }
+    return false;
+}
+
+class NotifyTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        NotificationCenter::darwin().removeAll();
+        RunLoop::main().runUntilIdle();
+    }
+};
+
+TEST_F(NotifyTest, OwnPostReachesEveryObserverOfThatNameOnly) {
+    TempRoot root;
+    std::vector<std::string> got;
+    auto& center = NotificationCenter::darwin();
+    center.addObserver("com.togglepane.enablewifi", [&](const std::string& n) { got.push_back("a:" + n); });
+    auto b = center.addObserver("com.togglepane.enablewifi", [&](const std::string& n) { got.push_back("b:" + n); });
+    center.addObserver("com.togglepane.disablewifi", [&](const std::string& n) { got.push_back("c:" + n); });
+    ASSERT_TRUE(foundation::notifyPost("com.togglepane.enablewifi"));
+    EXPECT_TRUE(got.empty());  // delivered on the run loop, not inside the post
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(got, (std::vector<std::string>{"a:com.togglepane.enablewifi", "b:com.togglepane.enablewifi"}));
+
+    center.removeObserver(b);
+    got.clear();
+    ASSERT_TRUE(foundation::notifyPost("com.togglepane.enablewifi"));
+    ASSERT_TRUE(foundation::notifyPost("nobody.listens"));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(got, (std::vector<std::string>{"a:com.togglepane.enablewifi"}));
+
+    EXPECT_FALSE(foundation::notifyPost("bad\nname"));
+    EXPECT_FALSE(foundation::notifyPost(""));
+}
+
+TEST_F(NotifyTest, PostFromAnotherProcessReachesUsAndOtherRootsDoNot) {
+    TempRoot other;
+    TempRoot root;  // the shared device from here on
+    std::vector<std::string> got;
+    NotificationCenter::darwin().addObserver("com.togglepane.respring", [&](const std::string& n) {
+        got.push_back(n);
+        RunLoop::main().stop();
+    });
+    ASSERT_EQ(post(other.path(), "com.togglepane.respring"), 0);
+    RunLoop::main().runFor(0.2);
+    EXPECT_TRUE(got.empty());
+
+    ASSERT_EQ(post(root.path(), "com.togglepane.respring"), 0);
+    RunLoop::main().runFor(5);
+    EXPECT_EQ(got, std::vector<std::string>{"com.togglepane.respring"});
+}
+
+TEST_F(NotifyTest, WaitingProcessHearsOurPostEvenUnderADeepRoot) {
+    TempRoot base;
+    std::string deep = base.path();
+    while (deep.size() < 200) deep += "/a-rather-long-folder-name";
+    std::filesystem::create_directories(deep);
+    foundation::Device::setShared(foundation::Device(deep));
+
+    Child waiter = Child::start({"--root", deep, "-w", "com.libhide.hiddeniconschanged", "--timeout", "10"});
+    ASSERT_TRUE(waitForObserver(deep, "com.libhide.hiddeniconschanged"));
+    ASSERT_TRUE(foundation::notifyPost("com.libhide.hiddeniconschanged"));
+    auto [status, out] = waiter.finish();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "com.libhide.hiddeniconschanged\n");
+}
+
+TEST_F(NotifyTest, RegistrationOfADeadProcessIsRemovedByTheNextPost) {
+    TempRoot root;
+    Child waiter = Child::start({"--root", root.path(), "-w", "x.y", "--timeout", "10"});
+    ASSERT_TRUE(waitForObserver(root.path(), "x.y"));
+    kill(waiter.pid, SIGKILL);  // no chance to clean up after itself
+    waiter.finish();
+    ASSERT_FALSE(foundation::files::list("/var/run/notify").empty());
+    ASSERT_TRUE(foundation::notifyPost("x.y"));
+    EXPECT_TRUE(foundation::files::list("/var/run/notify").empty());
+}
+
+TEST_F(NotifyTest, ThousandPostsInARowAllArriveAtABusyObserver) {
+    TempRoot root;
+    constexpr int kPosts = 1000;
+    int received = 0;
+    NotificationCenter::darwin().addObserver("com.togglepane.burst", [&](const std::string&) {
+        if (++received == kPosts) RunLoop::main().stop();
+    });
+    // The poster is another process; we do not read until it has started, so its sends must wait for room.
+    pid_t poster = fork();
+    if (poster == 0) {
+        int failures = 0;
+        for (int i = 0; i < kPosts; ++i) failures += !foundation::notifyPost("com.togglepane.burst");
+        _exit(failures == 0 ? 0 : 1);
+    }
+    ASSERT_GT(poster, 0);
+    usleep(200000);
+    RunLoop::main().runFor(30);
+    int status = 0;
+    waitpid(poster, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(received, kPosts);
+}
+
+}  // namespace

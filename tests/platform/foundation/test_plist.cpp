@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "foundation/plist.h"
+#include "temp_root.h"
+
+using namespace foundation::plist;
+
+namespace {
+
+Value everyKind() {
+    Data data{{0x00, 0xff, 0x10, 0x7f, 0x80}};
+    return Dict{
+        {"string", "Wi-Fi \xc3\xa9t\xc3\xa9 & <tags>"},
+        {"empty", ""},
+        {"integer", 42},
+        {"negative", std::int64_t(-5)},
+        {"big", std::int64_t(9007199254740993LL)},
+        {"real", 2.5},
+        {"true", true},
+        {"false", false},
+        {"date", Date{3600.0 * 24 * 365}},
+        {"data", data},
+        {"array", Array{"a", 1, Array{}, Dict{}}},
+        {"dict", Dict{{"nested", Array{"x", "y"}}}},
+    };
+}
+
+}  // namespace
+
+TEST(Plist, EveryKindRoundTripsInBothFormats) {
+    for (Format format : {Format::Xml, Format::Binary}) {
+        std::string bytes = serialize(everyKind(), format);
+        ASSERT_FALSE(bytes.empty());
+        std::optional<Value> back = parse(bytes);
+        ASSERT_TRUE(back) << (format == Format::Xml ? "xml" : "binary");
+        EXPECT_EQ(*back, everyKind());
+    }
+    EXPECT_EQ(serialize(everyKind(), Format::Binary).substr(0, 8), "bplist00");
+}
+
+TEST(Plist, FractionalAndNegativeDatesSurviveBinary) {
+    for (double when : {-99.5, 12345.75, -1.0e8 - 0.25, 0.0}) {
+        std::optional<Value> back = parse(serialize(Array{Date{when}}, Format::Binary));
+        ASSERT_TRUE(back);
+        EXPECT_NEAR(back->get<Array>()->at(0).get<Date>()->secondsSince2001, when, 1e-6) << when;
+    }
+}
+
+TEST(Plist, ScalarTopLevelValues) {
+    for (const Value& value : {Value("text"), Value(7), Value(true), Value(Array{})}) {
+        for (Format format : {Format::Xml, Format::Binary}) {
+            std::optional<Value> back = parse(serialize(value, format));
+            ASSERT_TRUE(back);
+            EXPECT_EQ(*back, value);
+        }
+    }
+}
+
+TEST(Plist, MalformedBytesReadAsNoValue) {
+    const char* samples[] = {
+        "",
+        "not a plist",
+        "<?xml version=\"1.0\"?><plist><dict><key>a</key>",
+        "<plist><dict><key>a</key><string>x</string></plist>",
+        "<plist><dict><key>k</key><key>j</key><string>1</string></dict></plist>",
+        "<plist><dict><string>a</string></dict></plist>",
+        "<plist><integer>1</integer",
+        "bplist00",
+        "bplist00\xd0\x08\x00\x00",
+    };
+    for (const char* sample : samples) EXPECT_FALSE(parse(sample)) << sample;
+}
+
+TEST(Plist, EveryTruncationOfAValidFileIsRefusedOrParsed) {
+    for (Format format : {Format::Xml, Format::Binary}) {
+        std::string full = serialize(everyKind(), format);
+        for (size_t n = 0; n < full.size(); ++n) {
+            std::optional<Value> value = parse(full.substr(0, n));
+            // A binary list is only whole with its trailer. A cut XML list parses only when no more than its
+            // closing tags were lost, and then holds the whole value, never a part of it.
+            if (format == Format::Binary) {
+                EXPECT_FALSE(value) << n;
+            } else if (value) {
+                EXPECT_EQ(*value, everyKind()) << n;
+            }
+        }
+    }
+}
+
+TEST(Plist, BinaryWithACycleOrBadReferencesIsRefused) {
+    // One array whose only element is itself.
+    std::string cyclic("bplist00\xa1\x00", 10);
+    cyclic += '\x08';  // offset table: object 0 at 8
+    std::string trailer(32, '\0');
+    trailer[6] = 1;   // offset size
+    trailer[7] = 1;   // reference size
+    trailer[15] = 1;  // one object
+    trailer[31] = 10; // offset table at 10
+    EXPECT_FALSE(parse(cyclic + trailer));
+
+    std::string outOfRange("bplist00\xa1\x05", 10);
+    outOfRange += '\x08';
+    EXPECT_FALSE(parse(outOfRange + trailer));
+
+    std::string fine("bplist00\xa0", 9);
+    fine += '\x08';
+    std::string fineTrailer = trailer;
+    fineTrailer[31] = 9;
+    std::optional<Value> empty = parse(fine + fineTrailer);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(*empty, Value(Array{}));
+}
+
+TEST(Plist, DeepNestingIsRefusedNotACrash) {
+    std::string xml = "<plist>";
+    for (int i = 0; i < 100000; ++i) xml += "<array>";
+    EXPECT_FALSE(parse(xml));
+    for (int i = 0; i < 100000; ++i) xml += "</array>";
+    xml += "</plist>";
+    EXPECT_FALSE(parse(xml));
+}
+
+TEST(Plist, DescribeFormatsAsThePlatformDoes) {
+    EXPECT_EQ(describe("abc"), "abc");
+    EXPECT_EQ(describe(""), "");
+    EXPECT_EQ(describe(12), "12");
+    EXPECT_EQ(describe(std::int64_t(-3)), "-3");
+    EXPECT_EQ(describe(true), "1");
+    EXPECT_EQ(describe(false), "0");
+    EXPECT_EQ(describe(2.5), "2.5");
+    EXPECT_EQ(describe(0.1), "0.1");
+    EXPECT_EQ(describe(Date{0}), "2001-01-01 00:00:00 +0000");
+    EXPECT_EQ(describe(Data{{1, 2, 3, 4, 0xab}}), "<01020304 ab>");
+    EXPECT_EQ(describe(Array{"a", "b"}), "(\n    a,\n    b\n)");
+    EXPECT_EQ(describe(Array{}), "(\n)");
+    EXPECT_EQ(describe(Array{"two words", Array{1}}), "(\n    \"two words\",\n    (\n        1\n    )\n)");
+    EXPECT_EQ(describe(Dict{{"b", 1}, {"a", "x y"}}), "{\n    a = \"x y\";\n    b = 1;\n}");
+}
+
+TEST(Plist, StringsOfSkipsOtherElements) {
+    EXPECT_EQ(stringsOf(Array{"a", 1, "b", Array{"c"}}), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(stringsOf("a").empty());
+}
+
+TEST(Plist, ReadFileReportsMissingMalformedAndWrongKind) {
+    testing_support::TempRoot root;
+    EXPECT_EQ(readFile("/x.plist").state, ReadState::Missing);
+    EXPECT_EQ(readFile("/nodir/x.plist").state, ReadState::Missing);
+    root.put("/bad.plist", "<plist><dict>");
+    EXPECT_EQ(readFile("/bad.plist").state, ReadState::Malformed);
+    root.put("/empty.plist", "");
+    EXPECT_EQ(readFile("/empty.plist").state, ReadState::Malformed);
+    ASSERT_TRUE(writeFile("/array.plist", Array{"a"}, Format::Xml));
+    EXPECT_TRUE(readFile("/array.plist").ok());
+    EXPECT_EQ(readDictionary("/array.plist").state, ReadState::Malformed);
+    ASSERT_TRUE(writeFile("/dict.plist", everyKind(), Format::Binary));
+    ReadResult dict = readDictionary("/dict.plist");
+    ASSERT_TRUE(dict.ok());
+    EXPECT_EQ(dict.value, everyKind());
+    EXPECT_EQ(readFile("/").state, ReadState::Unreadable);
+}

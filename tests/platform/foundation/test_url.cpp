@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <thread>
+
+#include "foundation/runloop.h"
+#include "foundation/url.h"
+#include "temp_root.h"
+
+using foundation::RunLoop;
+using foundation::UrlCallbacks;
+using foundation::UrlRequest;
+using testing_support::TempRoot;
+
+namespace {
+
+struct Outcome {
+    std::string body;
+    int status = -1;
+    std::string error;
+    int calls = 0;
+    bool done() const { return status >= 0 || !error.empty(); }
+};
+
+UrlCallbacks recordInto(Outcome& o) {
+    return {[&o](const std::string& bytes) { o.body += bytes, ++o.calls; },
+            [&o](int status) {
+                o.status = status, ++o.calls;
+                RunLoop::main().stop();
+            },
+            [&o](const std::string& error) {
+                o.error = error.empty() ? "?" : error, ++o.calls;
+                RunLoop::main().stop();
+            }};
+}
+
+class UrlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.Get("/order", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("admob,millennial,mobclix,house", "text/plain");
+        });
+        server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(300000, 'x'), "text/plain");
+        });
+        server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            res.set_content("late", "text/plain");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        server.wait_until_ready();
+    }
+    void TearDown() override {
+        server.stop();
+        thread.join();
+        RunLoop::main().runUntilIdle();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+};
+
+TEST_F(UrlTest, BodyThenFinishWithStatusOnTheMainLoop) {
+    Outcome o;
+    auto request = UrlRequest::start(url("/order"), recordInto(o));
+    EXPECT_EQ(o.calls, 0);  // never called from inside start()
+    RunLoop::main().runFor(10);
+    EXPECT_EQ(o.status, 200);
+    EXPECT_EQ(o.body, "admob,millennial,mobclix,house");
+
+    Outcome big;
+    auto second = UrlRequest::start(url("/big"), recordInto(big));
+    RunLoop::main().runFor(10);
+    EXPECT_EQ(big.status, 200);
+    EXPECT_EQ(big.body.size(), 300000u);
+
+    Outcome missing;
+    auto third = UrlRequest::start(url("/nothing-here"), recordInto(missing));
+    RunLoop::main().runFor(10);
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_TRUE(missing.error.empty());
+}
+
+TEST_F(UrlTest, RefusedConnectionAndBadUrlsFail) {
+    // A port that was free a moment ago: nothing listens there.
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(s);
+
+    for (std::string bad : {"http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/order",
+                            std::string("https://127.0.0.1/"), std::string("http://:80/"),
+                            std::string("gopher://x/")}) {
+        SCOPED_TRACE(bad);
+        Outcome o;
+        auto request = UrlRequest::start(bad, recordInto(o));
+        RunLoop::main().runFor(10);
+        EXPECT_FALSE(o.error.empty());
+        EXPECT_EQ(o.status, -1);
+        EXPECT_EQ(o.calls, 1);
+    }
+}
+
+TEST_F(UrlTest, NoCallbackAfterCancelOrDestruction) {
+    Outcome cancelled, dropped;
+    auto request = UrlRequest::start(url("/slow"), recordInto(cancelled));
+    request->cancel();
+    UrlRequest::start(url("/slow"), recordInto(dropped)).reset();
+    RunLoop::main().runFor(1);
+    EXPECT_EQ(cancelled.calls, 0);
+    EXPECT_EQ(dropped.calls, 0);
+}
+
+TEST(UrlFile, ReadsFromTheDeviceRoot) {
+    TempRoot root;
+    root.put("/var/mobile/Library/Togglepane/page.html", "<p>hello</p>");
+    Outcome o, missing;
+    auto request = UrlRequest::start("file:///var/mobile/Library/Togglepane/page.html", recordInto(o));
+    RunLoop::main().runFor(10);
+    EXPECT_EQ(o.body, "<p>hello</p>");
+    EXPECT_EQ(o.status, 200);
+    auto second = UrlRequest::start("file:///no/such%20file", recordInto(missing));
+    RunLoop::main().runFor(10);
+    EXPECT_FALSE(missing.error.empty());
+}
+
+}  // namespace
