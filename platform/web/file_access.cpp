@@ -1,0 +1,124 @@
+#include "file_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <map>
+
+#include "foundation/device.h"
+
+namespace web {
+
+namespace {
+
+std::string resolve(const std::string& path) {
+    char buffer[PATH_MAX];
+    if (!::realpath(path.c_str(), buffer)) return {};
+    return buffer;
+}
+
+std::string withSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+// True when some segment of the path is "..": refused outright rather than trusting later normalisation.
+bool climbs(std::string_view path) {
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t end = path.find('/', pos);
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(pos, end - pos) == "..") return true;
+        pos = end + 1;
+    }
+    return false;
+}
+
+FileReply refuse(int status, std::string why) { return {status, std::move(why) + "\n", "text/plain; charset=utf-8"}; }
+
+}  // namespace
+
+FileAccess::FileAccess(std::string deviceRoot, std::vector<std::string> extraRoots)
+    : deviceRoot_(deviceRoot == "/" ? "" : std::move(deviceRoot)) {
+    extraRoots.insert(extraRoots.begin(), deviceRoot_.empty() ? "/" : deviceRoot_);
+    for (const std::string& root : extraRoots) {
+        std::string resolved = resolve(root);
+        if (!resolved.empty()) allowed_.push_back(withSlash(resolved));
+    }
+}
+
+bool FileAccess::underAllowedRoot(const std::string& resolved) const {
+    for (const std::string& root : allowed_)
+        if (resolved.compare(0, root.size(), root) == 0) return true;
+    return false;
+}
+
+FileReply FileAccess::read(std::string_view devicePath) const {
+    if (devicePath.empty() || devicePath.front() != '/' || devicePath.find('\0') != std::string_view::npos ||
+        climbs(devicePath))
+        return refuse(403, "forbidden");
+    std::string real = foundation::Device(deviceRoot_.empty() ? "/" : deviceRoot_).real(devicePath);
+    std::string resolved = resolve(real);
+    if (resolved.empty()) return refuse(404, "not found");
+    if (!underAllowedRoot(resolved)) return refuse(403, "forbidden");
+
+    // O_NOFOLLOW: the resolved path has no links left; one appearing now is a race we refuse.
+    int fd = ::open(resolved.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return refuse(errno == ENOENT ? 404 : 403, errno == ENOENT ? "not found" : "forbidden");
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return refuse(403, "forbidden");
+    }
+    if (static_cast<size_t>(info.st_size) > kMaxFileSize) {
+        ::close(fd);
+        return refuse(413, "too large");
+    }
+    FileReply reply;
+    reply.body.resize(static_cast<size_t>(info.st_size));
+    size_t filled = 0;
+    while (filled < reply.body.size()) {
+        ssize_t n = ::read(fd, reply.body.data() + filled, reply.body.size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        filled += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    reply.body.resize(filled);  // a file that shrank while read is served as far as it went
+    reply.contentType = contentTypeFor(resolved);
+    return reply;
+}
+
+std::string contentTypeFor(std::string_view path) {
+    static const std::map<std::string, std::string> types = {
+        {"png", "image/png"},
+        {"jpg", "image/jpeg"},
+        {"jpeg", "image/jpeg"},
+        {"gif", "image/gif"},
+        {"ico", "image/x-icon"},
+        {"svg", "image/svg+xml"},
+        {"html", "text/html; charset=utf-8"},
+        {"htm", "text/html; charset=utf-8"},
+        {"css", "text/css; charset=utf-8"},
+        {"js", "text/javascript; charset=utf-8"},
+        {"txt", "text/plain; charset=utf-8"},
+        {"json", "application/json"},
+        {"plist", "application/xml"},
+        {"strings", "text/plain; charset=utf-8"},
+    };
+    size_t slash = path.rfind('/');
+    size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return "application/octet-stream";
+    std::string ext(path.substr(dot + 1));
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    auto found = types.find(ext);
+    return found == types.end() ? "application/octet-stream" : found->second;
+}
+
+}  // namespace web

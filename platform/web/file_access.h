@@ -1,0 +1,37 @@
+// Serves files to the page: only regular files that really lie under the device root or the application
+// bundle, whatever ".." or symbolic links the request path tries.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace web {
+
+struct FileReply {
+    int status = 200;  // 200, 403 (outside the roots, not a regular file), 404, 413 (too large)
+    std::string body;
+    std::string contentType;
+};
+
+class FileAccess {
+public:
+    // `deviceRoot` is the real folder device paths live under ("" or "/" for the real system); `extraRoots`
+    // are real folders a symbolic link inside the device root may lead to (the application bundle).
+    FileAccess(std::string deviceRoot, std::vector<std::string> extraRoots);
+
+    // `devicePath` is the percent-decoded path after "/file" ("/var/mobile/Library/Togglepane/x.png").
+    FileReply read(std::string_view devicePath) const;
+
+    static constexpr size_t kMaxFileSize = 16u << 20;
+
+private:
+    bool underAllowedRoot(const std::string& resolved) const;
+
+    std::string deviceRoot_;
+    std::vector<std::string> allowed_;  // resolved roots, each ending in "/"
+};
+
+// "image/png" for "a.png"; "application/octet-stream" for names it does not know.
+std::string contentTypeFor(std::string_view path);
+
+}  // namespace web

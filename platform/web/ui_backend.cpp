@@ -1,0 +1,22 @@
+// The server as programs use it: drawing the toolkit's key window. Kept apart from server.cpp so tests that
+// inject their own snapshot need not link the toolkit.
+#include <cstdio>
+
+#include "server.h"
+#include "ui/front_end.h"
+
+namespace web {
+
+Server::Server(Options options) : Server(std::move(options), ui::snapshot, ui::dispatch) {
+    int changes = ui::addChangeListener([this] { notifyChanged(); });
+    int opened = ui::addOpenUrlListener([](const std::string& url) {
+        // The page shows the address too (snapshot "opened"); the terminal is where the user can act on it.
+        std::fprintf(stderr, "The application asks to open %s\n", url.c_str());
+    });
+    detach_ = [changes, opened] {
+        ui::removeChangeListener(changes);
+        ui::removeOpenUrlListener(opened);
+    };
+}
+
+}  // namespace web
