@@ -1,0 +1,151 @@
+// togglepaned started as the service manager would, on a throw-away root, answering posted notifications.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+
+#include "foundation/files.h"
+#include "foundation/notify.h"
+#include "tools/tool_root.h"
+
+namespace {
+
+using namespace tools_test;
+using Lines = std::vector<std::string>;
+
+constexpr const char* kCommands = "/var/mobile/Library/Togglepane/Commands";
+constexpr const char* kSSHJob = "/Library/LaunchDaemons/com.openssh.sshd.plist";
+
+// A command file that records its own name in the command log.
+std::string commandScript(const std::string& tag) {
+    return "#!/bin/sh\nprintf '%s\\n' 'ran " + tag + "' >> \"$TOGGLEPANE_ROOT/var/log/commands.log\"\n";
+}
+
+class TogglepanedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_.installTool("togglepaned");
+        root_.installTool("respring");
+        root_.setVersion("5.1.1");
+        root_.write(kSSHJob,
+                    "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>\n<key>Label</key>\n"
+                    "<string>com.openssh.sshd</string>\n</dict></plist>\n");
+        root_.write("/System/Library/LaunchDaemons/com.apple.SpringBoard.plist", "");
+        root_.write(std::string(kCommands) + "/com.togglepane.cmd.clearcache", commandScript("clearcache"),
+                    fs::perms(0755));
+        root_.write(std::string(kCommands) + "/a b;touch x", commandScript("a b;touch x"), fs::perms(0755));
+        root_.write(std::string(kCommands) + "/q'uote $(touch y)", commandScript("quote"), fs::perms(0755));
+        scratch_ = root_.parent() / "cwd";
+        fs::create_directories(scratch_);
+        daemon_ = spawn({(root_.root() / "usr/bin/togglepaned").string(), "--root", root_.root().string(),
+                         "--verbose"},
+                        root_.parent() / "daemon.out", scratch_);
+        ASSERT_GT(daemon_, 0);
+        // Registrations all come before the run loop starts: once a fixed request is answered, every
+        // request is. Posts made before that are simply not heard, so keep asking.
+        ASSERT_TRUE(waitUntil([&] {
+            foundation::notifyPost("com.togglepane.enableedge");
+            return waitUntil([&] { return contains(root_.commandLog(), "edge on"); }, 0.2);
+        }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // late probes settle
+        baseline_ = root_.commandLog().size();
+    }
+    void TearDown() override {
+        if (daemon_ > 0) {
+            ::kill(daemon_, SIGTERM);
+            ::waitpid(daemon_, nullptr, 0);
+        }
+    }
+
+    static bool contains(const Lines& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    // The command-log lines written since the daemon was ready.
+    Lines newLines() const {
+        Lines all = root_.commandLog();
+        return Lines(all.begin() + std::min(baseline_, all.size()), all.end());
+    }
+    // Posts `name` and waits until the daemon has written `count` new lines; returns them and moves on.
+    Lines post(const std::string& name, size_t count, double seconds = 10) {
+        EXPECT_TRUE(foundation::notifyPost(name).ok);
+        waitUntil([&] { return newLines().size() >= count; }, seconds);
+        // A moment for any line beyond the expected ones to show up.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Lines lines = newLines();
+        baseline_ += lines.size();
+        return lines;
+    }
+    Lines daemonOutput() const { return linesOf(slurp(root_.parent() / "daemon.out")); }
+
+    ToolRoot root_;
+    fs::path scratch_;
+    pid_t daemon_ = -1;
+    size_t baseline_ = 0;
+};
+
+TEST_F(TogglepanedTest, WifiAndEdgeRunTheirSequences) {
+    EXPECT_EQ(post("com.togglepane.enablewifi", 3), (Lines{"ifconfig en0 up", "ifconfig en0 down",
+                                                           "ifconfig en0 up"}));
+    // Already up: the same sequence again.
+    EXPECT_EQ(post("com.togglepane.enablewifi", 3), (Lines{"ifconfig en0 up", "ifconfig en0 down",
+                                                           "ifconfig en0 up"}));
+    EXPECT_EQ(post("com.togglepane.disablewifi", 3), (Lines{"ifconfig en0 down", "ifconfig en0 up",
+                                                            "ifconfig en0 down"}));
+    EXPECT_EQ(post("com.togglepane.enableedge", 1), Lines{"edge on"});
+    EXPECT_EQ(post("com.togglepane.disableedge", 1), Lines{"edge off"});
+}
+
+TEST_F(TogglepanedTest, SSHRequestsKeepTheMarkerFile) {
+    root_.write("/tmp/sshoff", "");
+    EXPECT_EQ(post("com.togglepane.enablessh", 1), Lines{"launchctl load -w " + std::string(kSSHJob)});
+    EXPECT_FALSE(root_.exists("/tmp/sshoff"));
+    EXPECT_EQ(post("com.togglepane.getsshstate", 1), Lines{"launchctl list"});
+    EXPECT_FALSE(root_.exists("/tmp/sshoff")) << "loaded: SSH is on";
+
+    EXPECT_EQ(post("com.togglepane.disablessh", 1), Lines{"launchctl unload " + std::string(kSSHJob)});
+    ASSERT_TRUE(root_.exists("/tmp/sshoff"));
+    EXPECT_EQ(root_.read("/tmp/sshoff"), "");
+    fs::remove(root_.real("/tmp/sshoff"));
+    EXPECT_EQ(post("com.togglepane.getsshstate", 1), Lines{"launchctl list"});
+    EXPECT_TRUE(root_.exists("/tmp/sshoff")) << "not loaded: SSH is off";
+}
+
+TEST_F(TogglepanedTest, RespringAndRestartSpringboard) {
+    // The respring tool of the root, found by its bare name; this root is at 5.1.1.
+    EXPECT_EQ(post("com.togglepane.respring", 3), (Lines{"uid 501", "uicache", "killall SpringBoard"}));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(post("com.togglepane.restartspringboard", 2),
+              (Lines{"launchctl unload /System/Library/LaunchDaemons/com.apple.SpringBoard.plist",
+                     "launchctl load -w /System/Library/LaunchDaemons/com.apple.SpringBoard.plist"}));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST_F(TogglepanedTest, CommandFilesRunOnlyThemselves) {
+    Lines registering;
+    for (const std::string& line : daemonOutput()) {
+        if (line.rfind("Registering command ", 0) == 0) registering.push_back(line);
+    }
+    Lines expected;
+    for (const std::string& name : foundation::files::list(kCommands)) expected.push_back("Registering command " + name);
+    EXPECT_EQ(registering, expected) << "once each, in listing order";
+
+    EXPECT_EQ(post("a b;touch x", 1), Lines{"ran a b;touch x"});
+    EXPECT_EQ(post("q'uote $(touch y)", 1), Lines{"ran quote"});
+    EXPECT_EQ(post("com.togglepane.cmd.clearcache", 1), Lines{"ran clearcache"});
+    EXPECT_FALSE(fs::exists(scratch_ / "x"));
+    EXPECT_FALSE(fs::exists(scratch_ / "y"));
+    Lines output = daemonOutput();
+    EXPECT_TRUE(contains(output, "Running command a b;touch x"));
+    EXPECT_TRUE(contains(output, "Running command q'uote $(touch y)"));
+}
+
+TEST_F(TogglepanedTest, UnknownNamesAndLateCommandFilesDoNothing) {
+    root_.write(std::string(kCommands) + "/com.togglepane.cmd.late", commandScript("late"), fs::perms(0755));
+    EXPECT_TRUE(foundation::notifyPost("com.togglepane.cmd.late").ok);
+    EXPECT_TRUE(foundation::notifyPost("com.togglepane.nothing").ok);
+    // Posts from one process reach the daemon in order: had either name been registered, its command would
+    // have run before this answer.
+    EXPECT_EQ(post("com.togglepane.disableedge", 1), Lines{"edge off"});
+}
+
+}  // namespace
