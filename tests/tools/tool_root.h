@@ -29,8 +29,12 @@ inline std::string envOr(const char* name, const std::string& fallback) {
     return value && *value ? value : fallback;
 }
 
-inline std::string buildDir() { return envOr("TOGGLEPANE_BUILD_DIR", TOGGLEPANE_TEST_BUILD_DIR); }
-inline std::string sourceDir() { return envOr("TOGGLEPANE_SOURCE_DIR", TOGGLEPANE_TEST_SOURCE_DIR); }
+inline std::string buildDir() {
+    return envOr("TOGGLEPANE_BUILD_DIR", TOGGLEPANE_TEST_BUILD_DIR);
+}
+inline std::string sourceDir() {
+    return envOr("TOGGLEPANE_SOURCE_DIR", TOGGLEPANE_TEST_SOURCE_DIR);
+}
 
 inline std::string slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -57,7 +61,7 @@ inline bool waitUntil(const std::function<bool()>& done, double seconds = 10) {
 }
 
 class ToolRoot {
-public:
+  public:
     // `parent/root` is the device root; `parent` holds it so a test can see that nothing beside it changed.
     ToolRoot() {
         std::string base = fs::is_directory(buildDir()) ? buildDir() : "/tmp";
@@ -103,12 +107,13 @@ public:
     void setVersion(const std::string& version) {
         write("/System/Library/CoreServices/SystemVersion.plist",
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-              "\t<key>ProductVersion</key>\n\t<string>" + version + "</string>\n</dict>\n</plist>\n");
+              "\t<key>ProductVersion</key>\n\t<string>" +
+                  version + "</string>\n</dict>\n</plist>\n");
     }
 
     std::vector<std::string> commandLog() const { return linesOf(read("/var/log/commands.log")); }
 
-private:
+  private:
     fs::path parent_;
     fs::path root_;
 };

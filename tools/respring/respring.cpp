@@ -19,7 +19,9 @@ constexpr const char* kApplications = "/Applications";
 constexpr int kMobileUser = 501;
 
 // The version as the platform's floatValue gives it, compared in single precision like the device does.
-float versionNumber() { return static_cast<float>(foundation::Device::shared().systemVersionNumber()); }
+float versionNumber() {
+    return static_cast<float>(foundation::Device::shared().systemVersionNumber());
+}
 
 // The "System" entry rebuilt from the bundles in /Applications, in listing order; a later bundle with the
 // same identifier replaces an earlier one.

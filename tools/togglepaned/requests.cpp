@@ -43,9 +43,13 @@ void DisableWifi(const std::string&) {
     run("ifconfig en0 down");
 }
 
-void EnableEdge(const std::string&) { run("edge on"); }
+void EnableEdge(const std::string&) {
+    run("edge on");
+}
 
-void DisableEdge(const std::string&) { run("edge off"); }
+void DisableEdge(const std::string&) {
+    run("edge off");
+}
 
 void EnableSSH(const std::string&) {
     run(std::string("launchctl load -w ") + kSSHJob);
@@ -62,7 +66,9 @@ void GetSSHState(const std::string&) {
     setSSHOffMarker(!loaded);
 }
 
-void Respring(const std::string&) { run("respring"); }
+void Respring(const std::string&) {
+    run("respring");
+}
 
 void RestartSpringboard(const std::string&) {
     run(std::string("launchctl unload ") + kSpringBoardJob);

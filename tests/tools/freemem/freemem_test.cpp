@@ -1,4 +1,6 @@
 // freemem with the host's figures injected, and the zero fill checked page by page.
+#include "freemem.h"
+
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,12 +11,11 @@
 
 #include "foundation/host_memory.h"
 #include "foundation/log.h"
-#include "freemem.h"
 
 namespace {
 
 class FreememTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         foundation::setLogToSyslog(false);
         foundation::setLogCapture([this](const std::string& line) { lines_.push_back(line); });

@@ -18,7 +18,7 @@ plist::Value info(const std::string& identifier, const std::string& name) {
 }
 
 class RespringTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_.installTool("respring");
         languageObserver_ = foundation::NotificationCenter::darwin().addObserver(
@@ -39,8 +39,11 @@ protected:
         root_.write("/Applications/" + dir + "/Info.plist", plist::serialize(infoPlist, plist::Format::Xml));
     }
 
-    int respring() { return runToEnd({(root_.root() / "usr/bin/respring").string(), "--root",
-                                      root_.root().string(), "--verbose"}, root_.parent() / "respring.out"); }
+    int respring() {
+        return runToEnd(
+            {(root_.root() / "usr/bin/respring").string(), "--root", root_.root().string(), "--verbose"},
+            root_.parent() / "respring.out");
+    }
     std::vector<std::string> output() const { return linesOf(slurp(root_.parent() / "respring.out")); }
     // The notification arrives through the main run loop: give it a moment.
     int languageChanges() {

@@ -9,8 +9,10 @@ using namespace tools_test;
 
 // Runs a stand-in through sh with the given TOGGLEPANE_ROOT ("" leaves it unset); returns its exit status.
 int standIn(const ToolRoot& root, const std::string& rootValue, const std::string& commandLine) {
-    std::string env = rootValue.empty() ? "env -u TOGGLEPANE_ROOT " : "env TOGGLEPANE_ROOT='" + rootValue + "' ";
-    int status = std::system((env + (root.root() / "usr/bin/").string() + commandLine + " 2>/dev/null").c_str());
+    std::string env =
+        rootValue.empty() ? "env -u TOGGLEPANE_ROOT " : "env TOGGLEPANE_ROOT='" + rootValue + "' ";
+    int status =
+        std::system((env + (root.root() / "usr/bin/").string() + commandLine + " 2>/dev/null").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -31,7 +33,8 @@ TEST(StandIns, LaunchctlKnowsLoadedJobsByLabelAndStaysInTheRoot) {
                "<plist><dict>\n\t<key>Label</key>\n\t<string>com.openssh.sshd</string>\n</dict></plist>\n");
     root.write("/Library/LaunchDaemons/no-label.plist", "<plist><dict/></plist>\n");
 
-    EXPECT_EQ(standIn(root, r, "launchctl load -w " + r + "/Library/LaunchDaemons/com.openssh.sshd.plist"), 0);
+    EXPECT_EQ(standIn(root, r, "launchctl load -w " + r + "/Library/LaunchDaemons/com.openssh.sshd.plist"),
+              0);
     EXPECT_EQ(standIn(root, r, "launchctl load /Library/LaunchDaemons/no-label.plist"), 0);
     EXPECT_EQ(standIn(root, r, "launchctl list | grep -x '.*com.openssh.sshd' >/dev/null"), 0);
     EXPECT_EQ(root.read("/var/run/launchd/loaded"), "com.openssh.sshd\nno-label\n");

@@ -22,7 +22,7 @@ std::string commandScript(const std::string& tag) {
 }
 
 class TogglepanedTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_.installTool("togglepaned");
         root_.installTool("respring");
@@ -37,9 +37,9 @@ protected:
         root_.write(std::string(kCommands) + "/q'uote $(touch y)", commandScript("quote"), fs::perms(0755));
         scratch_ = root_.parent() / "cwd";
         fs::create_directories(scratch_);
-        daemon_ = spawn({(root_.root() / "usr/bin/togglepaned").string(), "--root", root_.root().string(),
-                         "--verbose"},
-                        root_.parent() / "daemon.out", scratch_);
+        daemon_ = spawn(
+            {(root_.root() / "usr/bin/togglepaned").string(), "--root", root_.root().string(), "--verbose"},
+            root_.parent() / "daemon.out", scratch_);
         ASSERT_GT(daemon_, 0);
         // Registrations all come before the run loop starts: once a fixed request is answered, every
         // request is. Posts made before that are simply not heard, so keep asking.
@@ -84,13 +84,13 @@ protected:
 };
 
 TEST_F(TogglepanedTest, WifiAndEdgeRunTheirSequences) {
-    EXPECT_EQ(post("com.togglepane.enablewifi", 3), (Lines{"ifconfig en0 up", "ifconfig en0 down",
-                                                           "ifconfig en0 up"}));
+    EXPECT_EQ(post("com.togglepane.enablewifi", 3),
+              (Lines{"ifconfig en0 up", "ifconfig en0 down", "ifconfig en0 up"}));
     // Already up: the same sequence again.
-    EXPECT_EQ(post("com.togglepane.enablewifi", 3), (Lines{"ifconfig en0 up", "ifconfig en0 down",
-                                                           "ifconfig en0 up"}));
-    EXPECT_EQ(post("com.togglepane.disablewifi", 3), (Lines{"ifconfig en0 down", "ifconfig en0 up",
-                                                            "ifconfig en0 down"}));
+    EXPECT_EQ(post("com.togglepane.enablewifi", 3),
+              (Lines{"ifconfig en0 up", "ifconfig en0 down", "ifconfig en0 up"}));
+    EXPECT_EQ(post("com.togglepane.disablewifi", 3),
+              (Lines{"ifconfig en0 down", "ifconfig en0 up", "ifconfig en0 down"}));
     EXPECT_EQ(post("com.togglepane.enableedge", 1), Lines{"edge on"});
     EXPECT_EQ(post("com.togglepane.disableedge", 1), Lines{"edge off"});
 }
@@ -126,7 +126,8 @@ TEST_F(TogglepanedTest, CommandFilesRunOnlyThemselves) {
         if (line.rfind("Registering command ", 0) == 0) registering.push_back(line);
     }
     Lines expected;
-    for (const std::string& name : foundation::files::list(kCommands)) expected.push_back("Registering command " + name);
+    for (const std::string& name : foundation::files::list(kCommands))
+        expected.push_back("Registering command " + name);
     EXPECT_EQ(registering, expected) << "once each, in listing order";
 
     EXPECT_EQ(post("a b;touch x", 1), Lines{"ran a b;touch x"});
