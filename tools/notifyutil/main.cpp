@@ -19,8 +19,11 @@ int main(int argc, char** argv) {
     app.add_option("-t,--timeout", timeout, "with -w: give up after SECONDS (exit status 1)")
         ->check(CLI::NonNegativeNumber);
     postOption->excludes(waitOption);
-    app.require_option(1);
     CLI11_PARSE(app, argc, argv);
+    if (!*postOption && !*waitOption) {
+        std::fprintf(stderr, "notifyutil: give -p NAME to post or -w NAME to wait\n");
+        return 2;
+    }
 
     std::string error;
     auto device = foundation::Device::fromOptions(root, &error);
@@ -31,7 +34,7 @@ int main(int argc, char** argv) {
     foundation::Device::setShared(*device);
     foundation::setLogProgramName("notifyutil");
 
-    if (!post.empty() || *postOption) {
+    if (*postOption) {
         foundation::Status posted = foundation::notifyPost(post);
         if (!posted) {
             std::fprintf(stderr, "notifyutil: %s\n", posted.message.c_str());
