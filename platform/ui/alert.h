@@ -12,11 +12,13 @@ namespace ui {
 class Alert;
 
 class AlertDelegate {
-public:
+  public:
     virtual ~AlertDelegate() = default;
     // Buttons counted from 0. By default forwards to the older form below (counted from 1), so a delegate
     // that implements only the older form is still told.
-    virtual void alertViewClickedButtonAtIndex(Alert& alert, int index) { alertSheetButtonClicked(alert, index + 1); }
+    virtual void alertViewClickedButtonAtIndex(Alert& alert, int index) {
+        alertSheetButtonClicked(alert, index + 1);
+    }
     // The older form, buttons counted from 1. Handlers of this form dismiss the alert themselves
     // (dismissing twice is harmless).
     virtual void alertSheetButtonClicked(Alert& alert, int number) {}
@@ -26,7 +28,7 @@ public:
 };
 
 class Alert : public View {
-public:
+  public:
     // `delegate` is non-owning and may be nullptr (the buttons then only close the alert). The delegate must
     // outlive the alert's time on screen; screens cannot be popped while an alert shows.
     static std::shared_ptr<Alert> create(std::string title, std::string message, AlertDelegate* delegate,
@@ -59,10 +61,10 @@ public:
     std::string_view kind() const override { return "alert"; }
     void describe(nlohmann::json& out) const override;
 
-protected:
+  protected:
     Alert(std::string title, std::string message, AlertDelegate* delegate, std::vector<std::string> buttons);
 
-private:
+  private:
     std::string title_;
     std::string message_;
     AlertDelegate* delegate_;

@@ -12,14 +12,14 @@ class Window;
 
 // Told when the application has finished launching and when it is about to end in order.
 class ApplicationDelegate {
-public:
+  public:
     virtual ~ApplicationDelegate() = default;
     virtual void applicationDidFinishLaunching(Application& application) {}
     virtual void applicationWillTerminate(Application& application) {}
 };
 
 class Application {
-public:
+  public:
     virtual ~Application();
 
     // The process's application. A program that subclasses Application installs its object with setShared()
@@ -53,10 +53,10 @@ public:
     const std::string& bundlePath() const { return bundlePath_; }
     void setBundlePath(std::string devicePath) { bundlePath_ = std::move(devicePath); }
 
-protected:
+  protected:
     Application();
 
-private:
+  private:
     ApplicationDelegate* delegate_ = nullptr;
     std::shared_ptr<Window> keyWindow_;
     std::function<void(int)> exitHandler_;

@@ -9,7 +9,7 @@ namespace ui {
 enum class BarButtonStyle { Plain, Bordered, Done };
 
 class BarButton {
-public:
+  public:
     static std::shared_ptr<BarButton> create(std::string title, BarButtonStyle style,
                                              std::function<void()> action);
 
@@ -25,7 +25,7 @@ public:
 
     const std::string& elementId() const { return id_; }
 
-private:
+  private:
     BarButton(std::string title, BarButtonStyle style, std::function<void()> action);
     std::string title_;
     BarButtonStyle style_;
@@ -36,7 +36,7 @@ private:
 
 // What a controller shows in the navigation bar while it is on top.
 class NavigationItem {
-public:
+  public:
     const std::string& title() const { return title_; }
     void setTitle(std::string title);
 
@@ -49,7 +49,7 @@ public:
     bool hidesBackButton() const { return hidesBack_; }
     void setHidesBackButton(bool hides, bool animated = false);
 
-private:
+  private:
     std::string title_;
     std::shared_ptr<BarButton> left_;
     std::shared_ptr<BarButton> right_;

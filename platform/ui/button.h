@@ -11,7 +11,7 @@ namespace ui {
 enum class ButtonType { RoundedRect, Custom };
 
 class Button : public View {
-public:
+  public:
     static std::shared_ptr<Button> create(ButtonType type = ButtonType::RoundedRect, Rect frame = {});
 
     const std::string& title() const { return title_; }
@@ -25,10 +25,10 @@ public:
     std::string_view kind() const override { return "button"; }
     void describe(nlohmann::json& out) const override;
 
-protected:
+  protected:
     Button(ButtonType type, Rect frame) : View(frame), type_(type) {}
 
-private:
+  private:
     ButtonType type_;
     std::string title_;
 };

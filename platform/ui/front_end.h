@@ -3,9 +3,8 @@
 // All three calls run on the main thread; a front end on another thread posts them to the main run loop.
 #pragma once
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace ui {
 

@@ -4,7 +4,9 @@
 
 namespace ui {
 
-Rect mainScreenBounds() { return {0, 0, 320, 480}; }
+Rect mainScreenBounds() {
+    return {0, 0, 320, 480};
+}
 
 std::string Color::hex() const {
     char text[10];

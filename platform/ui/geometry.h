@@ -29,7 +29,9 @@ struct Color {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
     bool operator==(const Color&) const = default;
 
-    static Color rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) { return {r, g, b, a}; }
+    static Color rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+        return {r, g, b, a};
+    }
     static Color black() { return {0, 0, 0, 255}; }
     static Color white() { return {255, 255, 255, 255}; }
     static Color clear() { return {0, 0, 0, 0}; }

@@ -7,7 +7,7 @@
 namespace ui {
 
 class Image {
-public:
+  public:
     // nullptr when the file is missing, unreadable or not a valid PNG.
     static std::shared_ptr<const Image> contentsOfFile(std::string_view devicePath);
     // A named image of the application bundle ("Toggles.png" -> "<bundle>/Toggles.png"); nullptr as above.
@@ -19,7 +19,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-private:
+  private:
     Image(std::string path, int width, int height) : path_(std::move(path)), width_(width), height_(height) {}
     std::string path_;
     int width_;

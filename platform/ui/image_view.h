@@ -9,7 +9,7 @@
 namespace ui {
 
 class ImageView : public View {
-public:
+  public:
     static std::shared_ptr<ImageView> create(Rect frame = {});
     static std::shared_ptr<ImageView> create(std::shared_ptr<const Image> image);  // frame sized to the image
 
@@ -21,10 +21,10 @@ public:
     std::string_view kind() const override { return "image"; }
     void describe(nlohmann::json& out) const override;
 
-protected:
+  protected:
     using View::View;
 
-private:
+  private:
     std::shared_ptr<const Image> image_;
 };
 

@@ -8,7 +8,7 @@
 namespace ui {
 
 class Label : public View {
-public:
+  public:
     static std::shared_ptr<Label> create(Rect frame = {});
 
     const std::string& text() const { return text_; }
@@ -23,10 +23,10 @@ public:
     std::string_view kind() const override { return "label"; }
     void describe(nlohmann::json& out) const override;
 
-protected:
+  protected:
     using View::View;
 
-private:
+  private:
     std::string text_;
     Font font_;
     Color color_ = Color::black();

@@ -9,7 +9,7 @@
 namespace ui {
 
 class NavigationController : public ViewController {
-public:
+  public:
     static std::shared_ptr<NavigationController> create(std::shared_ptr<ViewController> root);
     ~NavigationController() override;
 
@@ -37,10 +37,10 @@ public:
     // The navigation controller whose view is in `window` (the first found, top-most last), or nullptr.
     static NavigationController* inWindow(const View* window);
 
-protected:
+  protected:
     NavigationController() = default;
 
-private:
+  private:
     void showTop(bool animated);
     std::vector<std::shared_ptr<ViewController>> stack_;
     bool lastAnimated_ = false;

@@ -1,6 +1,6 @@
 // The progress overlay: a text in a dark box over the key window. It may be made and shown from a background
-// thread (the work is posted to the main run loop); it is hidden and removed from the main thread. Once hidden,
-// a show that was still on its way is dropped, so the overlay never outlives its work.
+// thread (the work is posted to the main run loop); it is hidden and removed from the main thread. Once
+// hidden, a show that was still on its way is dropped, so the overlay never outlives its work.
 #pragma once
 #include <atomic>
 #include <memory>
@@ -10,7 +10,7 @@
 namespace ui {
 
 class ProgressHud : public std::enable_shared_from_this<ProgressHud> {
-public:
+  public:
     // Thread-safe. Shown later on the key window.
     static std::shared_ptr<ProgressHud> create();
 
@@ -27,7 +27,7 @@ public:
     // The overlay on the key window now (the last one shown), or nullptr. Main thread.
     static std::shared_ptr<ProgressHud> current();
 
-private:
+  private:
     ProgressHud() = default;
     mutable std::mutex mutex_;
     std::string text_;

@@ -5,9 +5,8 @@
 // move S:R S:R | scroll TEXT | wait SECONDS | home. "#" starts a comment; blank lines are skipped.
 #pragma once
 #include <iosfwd>
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 namespace ui {
 

@@ -8,7 +8,7 @@
 namespace ui {
 
 class Switch : public View {
-public:
+  public:
     // The platform's switch is 94 x 27 points whatever frame it is given.
     static std::shared_ptr<Switch> create(Rect frame = {0, 0, 94, 27});
 
@@ -24,10 +24,10 @@ public:
     std::string_view kind() const override { return "switch"; }
     void describe(nlohmann::json& out) const override;
 
-protected:
+  protected:
     explicit Switch(Rect frame) : View(frame, 's') {}
 
-private:
+  private:
     bool on_ = false;
 };
 

@@ -14,7 +14,7 @@ enum class CellSelectionStyle { None, Blue, Gray };
 enum class CellEditingStyle { None, Delete, Insert };
 
 class TableCell : public View {
-public:
+  public:
     static std::shared_ptr<TableCell> create(std::string reuseIdentifier = {}, Rect frame = {});
 
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
@@ -49,10 +49,11 @@ public:
     std::string_view kind() const override { return "cell"; }
     void describe(nlohmann::json& out) const override;
 
-protected:
-    TableCell(std::string reuseIdentifier, Rect frame) : View(frame, 'r'), reuseIdentifier_(std::move(reuseIdentifier)) {}
+  protected:
+    TableCell(std::string reuseIdentifier, Rect frame)
+        : View(frame, 'r'), reuseIdentifier_(std::move(reuseIdentifier)) {}
 
-private:
+  private:
     std::string reuseIdentifier_;
     std::string text_;
     Font font_ = Font::boldSystemFont(20);

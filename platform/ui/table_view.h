@@ -1,6 +1,6 @@
 // Plain and grouped tables. The table asks its data source only for the rows in view (its height over the row
-// height) plus a small margin; scrolling asks for the others, and a row that leaves the view is dropped, so it
-// is asked for again when it comes back. Data source and delegate are non-owning. Main thread only.
+// height) plus a small margin; scrolling asks for the others, and a row that leaves the view is dropped, so
+// it is asked for again when it comes back. Data source and delegate are non-owning. Main thread only.
 #pragma once
 #include <map>
 #include <memory>
@@ -25,14 +25,18 @@ enum class TableViewStyle { Plain, Grouped };
 
 // What the table shows. Every method has a harmless default, so a screen implements only what it needs.
 class TableDataSource {
-public:
+  public:
     virtual ~TableDataSource() = default;
     virtual int numberOfSectionsInTableView(TableView& table) { return 1; }
     virtual int numberOfRowsInSection(TableView& table, int section) { return 0; }
     // nullptr gives an empty plain cell.
-    virtual std::shared_ptr<TableCell> cellForRowAtIndexPath(TableView& table, IndexPath indexPath) { return nullptr; }
+    virtual std::shared_ptr<TableCell> cellForRowAtIndexPath(TableView& table, IndexPath indexPath) {
+        return nullptr;
+    }
     // nullopt: no header.
-    virtual std::optional<std::string> titleForHeaderInSection(TableView& table, int section) { return std::nullopt; }
+    virtual std::optional<std::string> titleForHeaderInSection(TableView& table, int section) {
+        return std::nullopt;
+    }
     // Whether the row shows a move handle in editing mode.
     virtual bool canMoveRowAtIndexPath(TableView& table, IndexPath indexPath) { return false; }
     // The user dragged a row; the table has already moved the cell.
@@ -41,18 +45,20 @@ public:
 
 // What the table tells about the user's actions, and how rows look while editing.
 class TableDelegate {
-public:
+  public:
     virtual ~TableDelegate() = default;
     virtual void didSelectRowAtIndexPath(TableView& table, IndexPath indexPath) {}
     virtual void accessoryButtonTappedForRowWithIndexPath(TableView& table, IndexPath indexPath) {}
     virtual CellEditingStyle editingStyleForRowAtIndexPath(TableView& table, IndexPath indexPath) {
         return CellEditingStyle::Delete;
     }
-    virtual bool shouldIndentWhileEditingRowAtIndexPath(TableView& table, IndexPath indexPath) { return true; }
+    virtual bool shouldIndentWhileEditingRowAtIndexPath(TableView& table, IndexPath indexPath) {
+        return true;
+    }
 };
 
 class TableView : public View {
-public:
+  public:
     static std::shared_ptr<TableView> create(Rect frame, TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;
 
@@ -106,15 +112,15 @@ public:
     std::string_view kind() const override { return "table"; }
     void describe(nlohmann::json& out) const override;
 
-protected:
+  protected:
     TableView(Rect frame, TableViewStyle style) : View(frame), style_(style) {}
 
-private:
+  private:
     struct Section {
         std::optional<std::string> header;
         int rows = 0;
-        double top = 0;      // content offset of the section's header
-        double firstRow = 0; // content offset of its first row
+        double top = 0;       // content offset of the section's header
+        double firstRow = 0;  // content offset of its first row
     };
     void loadStructureIfNeeded();
     void dropCell(IndexPath indexPath);

@@ -8,7 +8,7 @@
 namespace ui {
 
 class TextArea : public View {
-public:
+  public:
     static std::shared_ptr<TextArea> create(Rect frame = {});
 
     const std::string& text() const { return text_; }
@@ -19,10 +19,10 @@ public:
     std::string_view kind() const override { return "textarea"; }
     void describe(nlohmann::json& out) const override;
 
-protected:
+  protected:
     using View::View;
 
-private:
+  private:
     std::string text_;
     Font font_;
 };

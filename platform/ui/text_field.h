@@ -12,7 +12,7 @@ enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
 enum class KeyboardAppearance { Default, Alert };
 
 class TextField : public View {
-public:
+  public:
     static std::shared_ptr<TextField> create(Rect frame = {});
 
     const std::string& text() const { return text_; }
@@ -40,10 +40,10 @@ public:
     std::string_view kind() const override { return "textfield"; }
     void describe(nlohmann::json& out) const override;
 
-protected:
+  protected:
     explicit TextField(Rect frame) : View(frame, 'f') {}
 
-private:
+  private:
     std::string text_;
     std::string placeholder_;
     TextBorderStyle border_ = TextBorderStyle::None;

@@ -2,12 +2,11 @@
 // A view owns its subviews; its superview and controller pointers are non-owning. Main thread only.
 #pragma once
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "geometry.h"
 
@@ -17,7 +16,7 @@ class ViewController;
 class Window;
 
 class View : public std::enable_shared_from_this<View> {
-public:
+  public:
     static std::shared_ptr<View> create(Rect frame = {});
     virtual ~View();
     View(const View&) = delete;
@@ -63,10 +62,10 @@ public:
     // Marks that what a snapshot shows changed; front ends are told on the next pass of the run loop.
     void setNeedsDisplay();
 
-protected:
+  protected:
     explicit View(Rect frame, char idPrefix = 'v');
 
-private:
+  private:
     friend class ViewController;
     Rect frame_;
     std::optional<Color> background_;

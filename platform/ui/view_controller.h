@@ -11,7 +11,7 @@ namespace ui {
 class NavigationController;
 
 class ViewController : public std::enable_shared_from_this<ViewController> {
-public:
+  public:
     static std::shared_ptr<ViewController> create();
     virtual ~ViewController();
     ViewController(const ViewController&) = delete;
@@ -39,10 +39,10 @@ public:
     virtual void viewWillDisappear(bool animated) {}
     virtual void viewDidDisappear(bool animated) {}
 
-protected:
+  protected:
     ViewController();
 
-private:
+  private:
     friend class NavigationController;
     std::string title_;
     NavigationItem navigationItem_;

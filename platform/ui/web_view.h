@@ -1,6 +1,6 @@
-// A web view: loads a file URL ("file:///Applications/Togglepane.app/Help.html", a device path) or an HTTP URL
-// itself, and keeps the loaded HTML for the front end to draw. Links followed inside the view come back as
-// the front end's "link" event and go through the delegate like any other load.
+// A web view: loads a file URL ("file:///Applications/Togglepane.app/Help.html", a device path) or an HTTP
+// URL itself, and keeps the loaded HTML for the front end to draw. Links followed inside the view come back
+// as the front end's "link" event and go through the delegate like any other load.
 #pragma once
 #include <memory>
 #include <string>
@@ -18,10 +18,11 @@ class WebView;
 enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
 class WebViewDelegate {
-public:
+  public:
     virtual ~WebViewDelegate() = default;
     // False refuses the load; the view keeps what it shows.
-    virtual bool shouldStartLoadWithRequest(WebView& webView, const std::string& url, WebNavigationType type) {
+    virtual bool shouldStartLoadWithRequest(WebView& webView, const std::string& url,
+                                            WebNavigationType type) {
         return true;
     }
     virtual void webViewDidStartLoad(WebView& webView) {}
@@ -30,7 +31,7 @@ public:
 };
 
 class WebView : public View {
-public:
+  public:
     static std::shared_ptr<WebView> create(Rect frame = {});
     ~WebView() override;
 
@@ -59,10 +60,10 @@ public:
     std::string_view kind() const override { return "web"; }
     void describe(nlohmann::json& out) const override;
 
-protected:
+  protected:
     using View::View;
 
-private:
+  private:
     void start(const std::string& url);
     WebViewDelegate* delegate_ = nullptr;
     std::shared_ptr<foundation::UrlRequest> request_;

@@ -7,14 +7,14 @@
 namespace ui {
 
 class Window : public View {
-public:
+  public:
     static std::shared_ptr<Window> create(Rect frame = mainScreenBounds());
 
     // Makes this the key window; the application keeps it alive from then on.
     void makeKeyAndVisible();
     bool isKeyWindow() const;
 
-protected:
+  protected:
     explicit Window(Rect frame) : View(frame, 'w') {}
 };
 
