@@ -3,8 +3,9 @@
 // All three calls run on the main thread; a front end on another thread posts them to the main run loop.
 #pragma once
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace ui {
 
