@@ -1,0 +1,42 @@
+// Records each preference-change announcement as a line "GSSendAppPreferencesChanged APP KEY" in the root's
+// command log, where the user and the tests see what SpringBoard would have been told.
+#include "graphicsservices.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "../device_root.h"
+
+namespace {
+
+// One log line per call: control characters (a line feed in a key above all) would forge or break lines.
+std::string printable(const char* text) {
+    if (text == nullptr) return "(null)";
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return out;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void GSSendAppPreferencesChanged(const char* applicationId,
+                                                                                   const char* key) {
+    std::optional<std::string> path = outside::realPath(GRAPHICS_SERVICES_LOG_PATH);
+    if (!path) return;
+    outside::makeParentFolders(GRAPHICS_SERVICES_LOG_PATH);
+    std::string line =
+        "GSSendAppPreferencesChanged " + printable(applicationId) + " " + printable(key) + "\n";
+    int fd = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    // A single append keeps lines from different processes whole.
+    ssize_t n;
+    do {
+        n = ::write(fd, line.data(), line.size());
+    } while (n < 0 && errno == EINTR);
+    ::close(fd);
+}
