@@ -12,7 +12,7 @@
 namespace testing_support {
 
 class TempRoot {
-public:
+  public:
     TempRoot() {
         const char* build = std::getenv("TOGGLEPANE_BUILD_DIR");
         std::string base = build && *build ? std::string(build) : std::string("/tmp");
@@ -39,7 +39,7 @@ public:
         foundation::files::writeAtomic(devicePath, bytes);
     }
 
-private:
+  private:
     std::string path_;
 };
 

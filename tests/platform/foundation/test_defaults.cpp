@@ -16,7 +16,9 @@ namespace {
 constexpr const char* kFile = "/var/mobile/Library/Preferences/com.marlowe.togglepane.plist";
 constexpr const char* kDirectory = "/var/mobile/Library/Preferences";
 
-long long rule(const plist::Value& value) { return integerValueOfObject(&value); }
+long long rule(const plist::Value& value) {
+    return integerValueOfObject(&value);
+}
 }  // namespace
 
 TEST(Defaults, ReadingRule) {
@@ -112,7 +114,8 @@ TEST(Defaults, CorruptFileIsMovedAsideBeforeTheFirstWrite) {
         if (name.starts_with("com.marlowe.togglepane.plist.corrupt-")) aside.push_back(name);
     }
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(*files::read(std::string(kDirectory) + "/" + aside[0]), "<plist><dict><key>Theme</key><string>Da");
+    EXPECT_EQ(*files::read(std::string(kDirectory) + "/" + aside[0]),
+              "<plist><dict><key>Theme</key><string>Da");
     bool logged = false;
     for (const std::string& line : lines) logged = logged || line.find(aside[0]) != std::string::npos;
     EXPECT_TRUE(logged);

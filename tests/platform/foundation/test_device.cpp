@@ -94,7 +94,8 @@ TEST(Device, ModelAndNameDefaultToIPhone) {
     ASSERT_TRUE(plist::writeFile(file, plist::Dict{{"Model", "iPad"}}, plist::Format::Xml));
     EXPECT_EQ(device.model(), "iPad");
     EXPECT_EQ(device.name(), "iPhone");
-    ASSERT_TRUE(plist::writeFile(file, plist::Dict{{"Model", "iPod touch"}, {"Name", "Ann's iPod"}}, plist::Format::Xml));
+    ASSERT_TRUE(plist::writeFile(file, plist::Dict{{"Model", "iPod touch"}, {"Name", "Ann's iPod"}},
+                                 plist::Format::Xml));
     EXPECT_EQ(device.model(), "iPod touch");
     EXPECT_EQ(device.name(), "Ann's iPod");
 }

@@ -13,7 +13,7 @@ namespace files = foundation::files;
 namespace {
 
 mode_t modeOf(const std::string& real) {
-    struct stat st{};
+    struct stat st {};
     ::stat(real.c_str(), &st);
     return st.st_mode & 07777;
 }

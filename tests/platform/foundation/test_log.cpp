@@ -8,7 +8,7 @@
 namespace {
 
 class LogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         foundation::setLogToSyslog(false);
         foundation::setLogCapture([this](const std::string& line) { lines.push_back(line); });

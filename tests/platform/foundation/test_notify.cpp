@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,7 +50,8 @@ struct Child {
     std::pair<int, std::string> finish() {
         std::string text;
         char buffer[256];
-        for (ssize_t n; (n = read(out, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+        for (ssize_t n; (n = read(out, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<size_t>(n));
         close(out);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -82,7 +83,7 @@ bool waitForObserver(const std::string& root, const std::string& name) {
 }
 
 class NotifyTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         NotificationCenter::darwin().removeAll();
         RunLoop::main().runUntilIdle();
@@ -94,7 +95,8 @@ TEST_F(NotifyTest, OwnPostReachesEveryObserverOfThatNameOnly) {
     std::vector<std::string> got;
     auto& center = NotificationCenter::darwin();
     center.addObserver("com.togglepane.enablewifi", [&](const std::string& n) { got.push_back("a:" + n); });
-    auto b = center.addObserver("com.togglepane.enablewifi", [&](const std::string& n) { got.push_back("b:" + n); });
+    auto b = center.addObserver("com.togglepane.enablewifi",
+                                [&](const std::string& n) { got.push_back("b:" + n); });
     center.addObserver("com.togglepane.disablewifi", [&](const std::string& n) { got.push_back("c:" + n); });
     ASSERT_TRUE(foundation::notifyPost("com.togglepane.enablewifi"));
     EXPECT_TRUE(got.empty());  // delivered on the run loop, not inside the post
@@ -152,7 +154,8 @@ TEST_F(NotifyTest, RegistrationOfADeadProcessIsRemovedByTheNextPost) {
     waiter.finish();
     ASSERT_FALSE(foundation::files::list("/var/run/notify").empty());
     ASSERT_TRUE(foundation::notifyPost("x.y"));
-    EXPECT_TRUE(foundation::files::list("/var/run/notify").empty());
+    auto left = foundation::files::list("/var/run/notify");
+    EXPECT_TRUE(left.empty()) << left.front() << " " << *foundation::files::read("/var/run/notify/" + left.front());
 }
 
 TEST_F(NotifyTest, ThousandPostsInARowAllArriveAtABusyObserver) {

@@ -92,10 +92,10 @@ TEST(Plist, BinaryWithACycleOrBadReferencesIsRefused) {
     std::string cyclic("bplist00\xa1\x00", 10);
     cyclic += '\x08';  // offset table: object 0 at 8
     std::string trailer(32, '\0');
-    trailer[6] = 1;   // offset size
-    trailer[7] = 1;   // reference size
-    trailer[15] = 1;  // one object
-    trailer[31] = 10; // offset table at 10
+    trailer[6] = 1;    // offset size
+    trailer[7] = 1;    // reference size
+    trailer[15] = 1;   // one object
+    trailer[31] = 10;  // offset table at 10
     EXPECT_FALSE(parse(cyclic + trailer));
 
     std::string outOfRange("bplist00\xa1\x05", 10);
@@ -158,4 +158,29 @@ TEST(Plist, ReadFileReportsMissingMalformedAndWrongKind) {
     ASSERT_TRUE(dict.ok());
     EXPECT_EQ(dict.value, everyKind());
     EXPECT_EQ(readFile("/").state, ReadState::Unreadable);
+}
+
+TEST(Plist, TextThatIsNotUtf8IsWrittenReadably) {
+    Value odd = Dict{{"bad\xff", Array{"a\xa8z", std::string("cut\0here", 8)}}};
+    for (Format format : {Format::Xml, Format::Binary}) {
+        std::optional<Value> back = parse(serialize(odd, format));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, Value(Dict{{"bad\xef\xbf\xbd", Array{"a\xef\xbf\xbdz", "cut"}}}));
+    }
+}
+
+TEST(Plist, BinaryKeyHoldingANulByteIsRefused) {
+    // { "a\0": true } written by hand: the library would assert on this key.
+    std::string body("bplist00\xd1\x01\x02\x52\x61\x00\x09", 15);
+    std::string table("\x08\x0b\x0e", 3);
+    std::string trailer(32, '\0');
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = 3;
+    trailer[31] = 15;
+    EXPECT_FALSE(parse(body + table + trailer));
+    body[13] = 'b';
+    std::optional<Value> fine = parse(body + table + trailer);
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(*fine, Value(Dict{{"ab", true}}));
 }

@@ -30,7 +30,8 @@ TEST(RunLoopTimers, FireInDueOrderThenCreationOrder) {
 TEST(RunLoopTimers, RepeatingTimerFiresEveryIntervalUntilCancelled) {
     RunLoop loop;
     int count = 0;
-    auto id = loop.addTimer(60, [&] { ++count; }, true);
+    auto id = loop.addTimer(
+        60, [&] { ++count; }, true);
     loop.advance(10 * 60);
     EXPECT_EQ(count, 10);
     loop.cancelTimer(id);
@@ -74,7 +75,8 @@ TEST(RunLoopTimers, CancelledBeforeDueNeverFiresAndUnknownIdIsHarmless) {
 TEST(RunLoopTimers, RunForFiresRealTimersAndReturns) {
     RunLoop loop;
     int count = 0;
-    loop.addTimer(0.01, [&] { ++count; }, true);
+    loop.addTimer(
+        0.01, [&] { ++count; }, true);
     loop.addTimer(0, [&] { count += 100; });
     loop.runFor(0.1);
     EXPECT_GE(count, 103);

@@ -33,7 +33,8 @@ TEST(ShellMapping, AbsolutePathWordsGoUnderTheRoot) {
 TEST(ShellMapping, QuotedPathsMappedDevicesAndInnerSlashesLeftAlone) {
     TempRoot root;
     const std::string r = root.path();
-    EXPECT_EQ(shell::mapDevicePaths("rm '/tmp/a b' \"/etc/x y\""), "rm '" + r + "/tmp/a b' \"" + r + "/etc/x y\"");
+    EXPECT_EQ(shell::mapDevicePaths("rm '/tmp/a b' \"/etc/x y\""),
+              "rm '" + r + "/tmp/a b' \"" + r + "/etc/x y\"");
     EXPECT_EQ(shell::mapDevicePaths("sh -c 'rm /tmp/x'"), "sh -c 'rm " + r + "/tmp/x'");
     EXPECT_EQ(shell::mapDevicePaths("ls > /dev/null 2>/dev/null"), "ls > /dev/null 2>/dev/null");
     EXPECT_EQ(shell::mapDevicePaths("tool --file=/x a/b \\/c"), "tool --file=/x a/b \\/c");
@@ -68,7 +69,8 @@ TEST(ShellRun, ExitStatusNotFoundAndEnvironment) {
     EXPECT_EQ(shell::run("exit 3"), 3);
     EXPECT_EQ(shell::run("no-such-command-anywhere 2>/dev/null"), 127);
     // Stand-in commands in the root come first on PATH and see the root.
-    root.put("/usr/bin/uicache", "#!/bin/sh\necho \"uicache $TOGGLEPANE_ROOT\" > \"$TOGGLEPANE_ROOT/tmp/ran\"\n");
+    root.put("/usr/bin/uicache",
+             "#!/bin/sh\necho \"uicache $TOGGLEPANE_ROOT\" > \"$TOGGLEPANE_ROOT/tmp/ran\"\n");
     chmod(root.real("/usr/bin/uicache").c_str(), 0755);
     std::filesystem::create_directories(root.real("/tmp"));
     ASSERT_EQ(shell::run("uicache"), 0);

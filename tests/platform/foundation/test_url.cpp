@@ -36,7 +36,7 @@ UrlCallbacks recordInto(Outcome& o) {
 }
 
 class UrlTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         server.Get("/order", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("admob,millennial,mobclix,house", "text/plain");
@@ -56,7 +56,9 @@ protected:
         thread.join();
         RunLoop::main().runUntilIdle();
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
 
     httplib::Server server;
     std::thread thread;
@@ -95,9 +97,9 @@ TEST_F(UrlTest, RefusedConnectionAndBadUrlsFail) {
     getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
     close(s);
 
-    for (std::string bad : {"http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/order",
-                            std::string("https://127.0.0.1/"), std::string("http://:80/"),
-                            std::string("gopher://x/")}) {
+    for (std::string bad :
+         {"http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/order",
+          std::string("https://127.0.0.1/"), std::string("http://:80/"), std::string("gopher://x/")}) {
         SCOPED_TRACE(bad);
         Outcome o;
         auto request = UrlRequest::start(bad, recordInto(o));

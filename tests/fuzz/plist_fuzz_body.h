@@ -1,0 +1,37 @@
+// What one fuzz input exercises: parsing, the "%@" text and the reading rule over every parsed value, and a
+// binary write that must read back. Shared by the fuzzer and the corpus replay test.
+#pragma once
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "foundation/defaults.h"
+#include "foundation/plist.h"
+
+namespace fuzzing {
+
+inline void exerciseValue(const foundation::plist::Value& value, int depth) {
+    (void)foundation::plist::describe(value);
+    (void)foundation::integerValueOfObject(&value);
+    (void)foundation::plist::stringsOf(value);
+    if (depth > 4) return;
+    if (const auto* dict = value.get<foundation::plist::Dict>()) {
+        for (const auto& [key, item] : *dict) exerciseValue(item, depth + 1);
+    } else if (const auto* array = value.get<foundation::plist::Array>()) {
+        for (const auto& item : *array) exerciseValue(item, depth + 1);
+    }
+}
+
+inline void exercisePlist(const std::uint8_t* data, std::size_t size) {
+    namespace plist = foundation::plist;
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::optional<plist::Value> value = plist::parse(bytes);
+    if (!value) return;
+    exerciseValue(*value, 0);
+    // Whatever was read must be writable and readable again.
+    std::string binary = plist::serialize(*value, plist::Format::Binary);
+    if (!plist::parse(binary)) std::abort();
+    (void)plist::parse(plist::serialize(*value, plist::Format::Xml));
+}
+
+}  // namespace fuzzing

@@ -1,0 +1,80 @@
+// The request rules on their own: tokens, Host and Origin matching, cookies, the --serve argument.
+#include <gtest/gtest.h>
+
+#include "web/file_access.h"
+#include "web/security.h"
+#include "web/server.h"
+
+namespace {
+
+TEST(Token, IsLongRandomAndComparedWhole) {
+    std::string a = web::makeToken(), b = web::makeToken();
+    EXPECT_EQ(a.size(), 64u);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(web::constantTimeEquals(a, a));
+    EXPECT_FALSE(web::constantTimeEquals(a.substr(0, 63), a));
+    EXPECT_FALSE(web::constantTimeEquals(a + "0", a));
+    EXPECT_FALSE(web::constantTimeEquals("", a));
+    EXPECT_FALSE(web::constantTimeEquals(b, a));
+}
+
+TEST(HostRules, LoopbackBindAcceptsItsAddressAndLocalhostOnItsPort) {
+    web::HostRules rules("127.0.0.1", 8080);
+    EXPECT_TRUE(rules.hostAllowed("127.0.0.1:8080"));
+    EXPECT_TRUE(rules.hostAllowed("LOCALHOST:8080"));
+    EXPECT_FALSE(rules.hostAllowed("127.0.0.1:8081"));
+    EXPECT_FALSE(rules.hostAllowed("127.0.0.1"));
+    EXPECT_FALSE(rules.hostAllowed("attacker.example:8080"));
+    EXPECT_FALSE(rules.hostAllowed(""));
+    EXPECT_TRUE(rules.originAllowed("http://127.0.0.1:8080"));
+    EXPECT_FALSE(rules.originAllowed("http://127.0.0.1:8080.evil.example"));
+    EXPECT_FALSE(rules.originAllowed("null"));
+    EXPECT_EQ(rules.preferredHost(), "127.0.0.1:8080");
+
+    web::HostRules v6("::1", 9000);
+    EXPECT_TRUE(v6.hostAllowed("[::1]:9000"));
+    EXPECT_TRUE(v6.hostAllowed("[0:0:0:0:0:0:0:1]:9000"));
+    EXPECT_FALSE(v6.hostAllowed("::1:9000"));
+    EXPECT_EQ(v6.preferredHost(), "[::1]:9000");
+}
+
+TEST(HostRules, AWildcardBindTheUserNamedAcceptsAddressesButNoNames) {
+    web::HostRules rules("0.0.0.0", 8080);
+    EXPECT_TRUE(rules.hostAllowed("192.168.1.20:8080"));
+    EXPECT_TRUE(rules.hostAllowed("localhost:8080"));
+    EXPECT_FALSE(rules.hostAllowed("rebind.attacker.example:8080"));
+    EXPECT_EQ(rules.preferredHost(), "127.0.0.1:8080");
+    web::HostRules lan("192.168.1.20", 8080);
+    EXPECT_FALSE(lan.hostAllowed("localhost:8080"));
+}
+
+TEST(Cookies, FindsTheNamedValueOnly) {
+    EXPECT_EQ(web::cookieValue("a=1; togglepane_80=abc; b=2", "togglepane_80"), "abc");
+    EXPECT_EQ(web::cookieValue("xtogglepane_80=abc", "togglepane_80"), "");
+    EXPECT_EQ(web::cookieValue("", "togglepane_80"), "");
+}
+
+TEST(ServeAddress, ReadsPortAndOptionalAddress) {
+    std::string address;
+    int port = -1;
+    ASSERT_TRUE(web::parseServeAddress("8080", &address, &port));
+    EXPECT_EQ(address, "127.0.0.1");
+    EXPECT_EQ(port, 8080);
+    ASSERT_TRUE(web::parseServeAddress("localhost:0", &address, &port));
+    EXPECT_EQ(address, "127.0.0.1");
+    EXPECT_EQ(port, 0);
+    ASSERT_TRUE(web::parseServeAddress("[::1]:81", &address, &port));
+    EXPECT_EQ(address, "::1");
+    ASSERT_TRUE(web::parseServeAddress("0.0.0.0:81", &address, &port));
+    EXPECT_EQ(address, "0.0.0.0");
+    for (const char* bad : {"", "x", "80x", "70000", "-1", "example.org:80", "127.0.0.1:", "[::1]80"})
+        EXPECT_FALSE(web::parseServeAddress(bad, &address, &port)) << bad;
+}
+
+TEST(ContentTypes, FollowTheExtension) {
+    EXPECT_EQ(web::contentTypeFor("/a/Icon.PNG"), "image/png");
+    EXPECT_EQ(web::contentTypeFor("/a/info.plist"), "application/xml");
+    EXPECT_EQ(web::contentTypeFor("/a.b/noext"), "application/octet-stream");
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// The browser front end's server against a fake window: every security rule, the file routes, events and
+// the event stream. A run loop on its own thread plays the main thread.
+#include <httplib.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "foundation/runloop.h"
+#include "web/server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* build = std::getenv("TOGGLEPANE_BUILD_DIR");
+        std::string pattern = std::string(build ? build : "/tmp") + "/web-test-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        base_ = pattern;
+        root_ = base_ / "root";
+        fs::create_directories(root_ / "var/mobile/Library/Togglepane");
+        write(root_ / "var/mobile/Library/Togglepane/icon.png", "\x89PNG fake");
+        write(root_ / "var/mobile/Library/Togglepane/My Page.html", "<p>hello</p>");
+        write(base_ / "secret.txt", "outside the root");
+        fs::create_directories(base_ / "bundle");
+        write(base_ / "bundle/Default.png", "bundle image");
+
+        loopThread_ = std::thread([this] { loop_.run(); });
+        web::Server::Options options;
+        options.deviceRoot = root_.string();
+        options.extraFileRoots = {(base_ / "bundle").string()};
+        options.post = [this](std::function<void()> task) { loop_.post(std::move(task)); };
+        server_ = std::make_unique<web::Server>(
+            options,
+            [this] {
+                EXPECT_EQ(std::this_thread::get_id(), loopThread_.get_id());
+                return nlohmann::json{{"version", 1}, {"seq", seq_.load()}, {"views", nlohmann::json::array()}};
+            },
+            [this](const nlohmann::json& event) -> std::string {
+                EXPECT_EQ(std::this_thread::get_id(), loopThread_.get_id());
+                events_.push_back(event);
+                if (event.value("id", "") == "nothing") return "no such element: nothing";
+                ++seq_;
+                return "";
+            });
+        ASSERT_TRUE(server_->start()) << "server did not start";
+        host_ = "127.0.0.1:" + std::to_string(server_->port());
+    }
+
+    void TearDown() override {
+        server_.reset();
+        loop_.stop();
+        loopThread_.join();
+        fs::remove_all(base_);
+    }
+
+    static void write(const fs::path& path, const std::string& bytes) { std::ofstream(path) << bytes; }
+
+    httplib::Client client() {
+        httplib::Client c("127.0.0.1", server_->port());
+        c.set_read_timeout(5, 0);
+        return c;
+    }
+    httplib::Headers withToken(httplib::Headers headers = {}) {
+        headers.emplace("Cookie", "togglepane_" + std::to_string(server_->port()) + "=" + server_->token());
+        return headers;
+    }
+    httplib::Result postEvent(const nlohmann::json& event, httplib::Headers headers) {
+        return client().Post("/event", headers, event.dump(), "application/json");
+    }
+
+    fs::path base_, root_;
+    foundation::RunLoop loop_;
+    std::thread loopThread_;
+    std::unique_ptr<web::Server> server_;
+    std::string host_;
+    std::atomic<int> seq_{1};
+    std::vector<nlohmann::json> events_;  // touched on the loop thread only, read after it answered
+};
+
+TEST_F(ServerTest, RequestsWithoutTheTokenAreRefused) {
+    for (const char* path : {"/", "/app.js", "/snapshot", "/events", "/file/var/mobile/Library/Togglepane/icon.png"}) {
+        auto res = client().Get(path);
+        ASSERT_TRUE(res) << path;
+        EXPECT_EQ(res->status, 403) << path;
+    }
+    auto wrong = client().Get("/snapshot", {{"Cookie", "togglepane_" + std::to_string(server_->port()) + "=" +
+                                                           std::string(64, '0')}});
+    EXPECT_EQ(wrong->status, 403);
+    EXPECT_EQ(client().Post("/event", nlohmann::json{{"type", "home"}}.dump(), "application/json")->status, 403);
+    EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(ServerTest, TheUrlTokenBecomesAStrictHttpOnlyCookie) {
+    std::string url = server_->url();
+    ASSERT_EQ(url.rfind("http://" + host_ + "/?token=", 0), 0u) << url;
+    auto res = client().Get("/?token=" + server_->token());
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 303);
+    EXPECT_EQ(res->get_header_value("Location"), "/");
+    std::string cookie = res->get_header_value("Set-Cookie");
+    EXPECT_NE(cookie.find(server_->token()), std::string::npos);
+    EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
+    EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos);
+    // The query token opens the page only; it is no key to the other routes.
+    EXPECT_EQ(client().Get("/snapshot?token=" + server_->token())->status, 403);
+    EXPECT_EQ(client().Get("/?token=" + server_->token().substr(1))->status, 403);
+
+    auto page = client().Get("/", withToken());
+    ASSERT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("/app.js"), std::string::npos);
+    EXPECT_EQ(page->get_header_value("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(page->get_header_value("Cache-Control"), "no-store");
+    EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'none'"), std::string::npos);
+    EXPECT_EQ(client().Get("/app.js", withToken())->get_header_value("Content-Type").rfind("text/javascript", 0), 0u);
+    EXPECT_EQ(client().Get("/app.css", withToken())->get_header_value("Content-Type").rfind("text/css", 0), 0u);
+}
+
+TEST_F(ServerTest, ForeignHostsAreRefusedEvenWithTheToken) {
+    std::string port = std::to_string(server_->port());
+    for (const std::string& host : std::vector<std::string>{"evil.example:" + port, "127.0.0.1:1", "127.0.0.1", "localhost.evil.example:" + port,
+                             "127.0.0.2:" + port}) {
+        auto res = client().Get("/snapshot", withToken({{"Host", host}}));
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 421) << host;
+    }
+    EXPECT_EQ(client().Get("/snapshot", withToken({{"Host", "localhost:" + port}}))->status, 200);
+    EXPECT_EQ(client().Get("/snapshot", withToken())->status, 200);
+}
+
+TEST_F(ServerTest, EventsFromForeignOriginsAreRefused) {
+    std::string port = std::to_string(server_->port());
+    nlohmann::json tap{{"type", "tap"}, {"id", "r1"}};
+    for (const std::string& origin : std::vector<std::string>{"http://evil.example", "null", "http://127.0.0.1:1", "https://" + host_}) {
+        auto res = postEvent(tap, withToken({{"Origin", origin}}));
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 403) << origin;
+    }
+    EXPECT_EQ(postEvent(tap, withToken({{"Origin", "http://" + host_}}))->status, 200);
+    EXPECT_EQ(postEvent(tap, withToken({{"Origin", "http://localhost:" + port}}))->status, 200);
+    EXPECT_EQ(events_.size(), 2u);
+}
+
+TEST_F(ServerTest, EventRoundTripRunsOnTheMainThreadAndAnswersWithTheNewSnapshot) {
+    auto res = postEvent({{"type", "switch"}, {"id", "s4"}, {"on", true}}, withToken());
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200);
+    auto body = nlohmann::json::parse(res->body);
+    EXPECT_EQ(body["error"], "");
+    EXPECT_EQ(body["snapshot"]["seq"], 2);
+    ASSERT_EQ(events_.size(), 1u);
+    EXPECT_EQ(events_[0]["on"], true);
+
+    auto refused = postEvent({{"type", "tap"}, {"id", "nothing"}}, withToken());
+    EXPECT_EQ(refused->status, 422);
+    EXPECT_EQ(nlohmann::json::parse(refused->body)["error"], "no such element: nothing");
+
+    EXPECT_EQ(client().Post("/event", withToken(), "{\"type\":\"tap\"}", "text/plain")->status, 415);
+    EXPECT_EQ(client().Post("/event", withToken(), "not json", "application/json")->status, 400);
+    EXPECT_EQ(client().Post("/event", withToken(), "[1,2]", "application/json")->status, 400);
+    EXPECT_EQ(client().Post("/event", withToken(), "{\"id\":\"x\"}", "application/json")->status, 400);
+    EXPECT_EQ(events_.size(), 2u);
+}
+
+TEST_F(ServerTest, FilesUnderTheRootAreServedWithTheirType) {
+    auto res = client().Get("/file/var/mobile/Library/Togglepane/icon.png", withToken());
+    ASSERT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, "\x89PNG fake");
+    EXPECT_EQ(res->get_header_value("Content-Type"), "image/png");
+    auto spaced = client().Get("/file/var/mobile/Library/Togglepane/My%20Page.html", withToken());
+    ASSERT_EQ(spaced->status, 200);
+    EXPECT_EQ(spaced->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(client().Get("/file/var/mobile/Library/Togglepane/none.png", withToken())->status, 404);
+    EXPECT_EQ(client().Get("/file/var/mobile/Library/Togglepane", withToken())->status, 403);  // a folder
+}
+
+TEST_F(ServerTest, FilePathsCannotLeaveTheRoot) {
+    for (const char* path : {"/file/../secret.txt", "/file/var/../../secret.txt", "/file/%2e%2e/secret.txt",
+                             "/file/var/%2E%2E/%2e%2e/secret.txt", "/file/var/..%2f..%2fsecret.txt",
+                             "/file/%2e%2e%2fsecret.txt"}) {
+        auto res = client().Get(path, withToken());
+        ASSERT_TRUE(res) << path;
+        EXPECT_EQ(res->status, 403) << path;
+        EXPECT_EQ(res->body.find("outside the root"), std::string::npos) << path;
+    }
+}
+
+TEST_F(ServerTest, SymbolicLinksOutOfTheRootAreRefusedButTheBundleIsServed) {
+    fs::create_symlink(base_ / "secret.txt", root_ / "var/escape.txt");
+    fs::create_directory_symlink(base_, root_ / "var/up");
+    fs::create_symlink(base_ / "bundle/Default.png", root_ / "var/bundled.png");
+    EXPECT_EQ(client().Get("/file/var/escape.txt", withToken())->status, 403);
+    EXPECT_EQ(client().Get("/file/var/up/secret.txt", withToken())->status, 403);
+    auto bundled = client().Get("/file/var/bundled.png", withToken());
+    EXPECT_EQ(bundled->status, 200);
+    EXPECT_EQ(bundled->body, "bundle image");
+}
+
+TEST_F(ServerTest, TheEventStreamDeliversChangesMadeByTheApplication) {
+    std::string received;
+    std::atomic<bool> sawChange{false};
+    std::thread reader([&] {
+        httplib::Client c("127.0.0.1", server_->port());
+        c.Get("/events", withToken(), [&](const char* data, size_t length) {
+            received.append(data, length);
+            if (received.find("\"seq\":7") != std::string::npos) {
+                sawChange = true;
+                return false;
+            }
+            return true;
+        });
+    });
+    // The first message is the window as it is; a change made by a timer or another thread follows.
+    for (int i = 0; i < 100 && received.find("\"seq\":1") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    seq_ = 7;
+    server_->notifyChanged();
+    reader.join();
+    EXPECT_TRUE(sawChange) << received;
+    EXPECT_NE(received.find("data: {"), std::string::npos);
+}
+
+TEST_F(ServerTest, StopEndsOpenEventStreamsPromptly) {
+    std::atomic<bool> ended{false};
+    std::thread reader([&] {
+        httplib::Client c("127.0.0.1", server_->port());
+        c.Get("/events", withToken(), [&](const char*, size_t) { return true; });
+        ended = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto start = std::chrono::steady_clock::now();
+    server_->stop();
+    reader.join();
+    EXPECT_TRUE(ended);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(ServerTest, EventStreamsAreCappedSoRequestsStillFindAThread) {
+    std::vector<std::thread> readers;
+    std::atomic<int> refused{0};
+    for (int i = 0; i < web::Server::kMaxEventStreams + 2; ++i) {
+        readers.emplace_back([&] {
+            httplib::Client c("127.0.0.1", server_->port());
+            auto res = c.Get("/events", withToken(), [&](const char*, size_t) { return true; });
+            if (res && res->status == 503) ++refused;
+        });
+    }
+    for (int i = 0; i < 100 && refused < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(client().Get("/snapshot", withToken())->status, 200);
+    server_->stop();
+    for (auto& r : readers) r.join();
+}
+
+TEST(ServerMainThread, ARequestTheMainThreadNeverAnswersGetsA503) {
+    web::Server::Options options;
+    options.deviceRoot = "/nonexistent";
+    options.mainThreadTimeout = 0.3;
+    std::vector<std::function<void()>> dropped;  // a main thread that is busy forever
+    options.post = [&](std::function<void()> task) { dropped.push_back(std::move(task)); };
+    web::Server server(options, [] { return nlohmann::json::object(); }, [](const nlohmann::json&) { return ""; });
+    ASSERT_TRUE(server.start());
+    httplib::Client c("127.0.0.1", server.port());
+    auto res = c.Get("/snapshot", {{"Cookie", "togglepane_" + std::to_string(server.port()) + "=" + server.token()}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 503);
+    server.stop();
+    for (auto& task : dropped) task();  // the answer arriving late harms nothing
+}
+
+}  // namespace
