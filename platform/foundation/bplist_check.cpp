@@ -1,6 +1,7 @@
 #include "foundation/bplist_check.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace foundation::plist {
@@ -20,7 +21,7 @@ uint64_t readBigEndian(const unsigned char* p, size_t size) {
 }
 
 class Checker {
-public:
+  public:
     explicit Checker(std::string_view bytes)
         : data_(reinterpret_cast<const unsigned char*>(bytes.data())), size_(bytes.size()) {}
 
@@ -44,7 +45,7 @@ public:
         return visit(top, 0, &total);
     }
 
-private:
+  private:
     bool offsetOf(uint64_t index, uint64_t* offset) const {
         *offset = readBigEndian(data_ + tableStart_ + index * offsetSize_, offsetSize_);
         return *offset >= kHeaderSize && *offset < tableStart_;
@@ -71,11 +72,19 @@ private:
         return true;
     }
 
-    bool isString(uint64_t index) const {
-        uint64_t offset;
+    // Dictionary keys must be strings without NUL: the library asserts when it hands out such a key.
+    bool isSoundKey(uint64_t index) const {
+        uint64_t offset, length, body;
         if (!offsetOf(index, &offset)) return false;
         unsigned type = data_[offset] >> 4;
-        return type == 0x5 || type == 0x6;
+        if ((type != 0x5 && type != 0x6) || !lengthOf(offset, &length, &body)) return false;
+        uint64_t unit = type == 0x6 ? 2 : 1;
+        if (length > tableStart_ || !fits(body, length * unit)) return false;
+        for (uint64_t i = 0; i < length; ++i) {
+            const unsigned char* p = data_ + body + i * unit;
+            if (p[0] == 0 && (unit == 1 || p[1] == 0)) return false;
+        }
+        return true;
     }
 
     bool addExpanded(uint64_t* total, uint64_t n) {
@@ -111,7 +120,8 @@ private:
                 if (!lengthOf(offset, &length, &body) || !fits(body, length)) return false;
                 break;
             case 0x6:
-                if (!lengthOf(offset, &length, &body) || length > tableStart_ / 2 || !fits(body, length * 2)) {
+                if (!lengthOf(offset, &length, &body) || length > tableStart_ / 2 ||
+                    !fits(body, length * 2)) {
                     return false;
                 }
                 break;
@@ -128,7 +138,7 @@ private:
                 for (uint64_t i = 0; i < refs; ++i) {
                     uint64_t child = readBigEndian(data_ + body + i * refSize_, refSize_);
                     if (child >= count_) return false;
-                    if (type == 0xD && i < length && !isString(child)) return false;
+                    if (type == 0xD && i < length && !isSoundKey(child)) return false;
                     if (!visit(child, depth + 1, &below)) return false;
                 }
                 mine += below;
@@ -152,6 +162,8 @@ private:
 
 }  // namespace
 
-bool binaryLooksSound(std::string_view bytes) { return Checker(bytes).run(); }
+bool binaryLooksSound(std::string_view bytes) {
+    return Checker(bytes).run();
+}
 
 }  // namespace foundation::plist

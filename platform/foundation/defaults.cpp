@@ -24,8 +24,9 @@ constexpr const char* kPreferencesDirectory = "/var/mobile/Library/Preferences";
 // Holds an exclusive lock on the preferences directory while one process reads, merges and writes, so two
 // processes synchronizing at once do not drop each other's keys. Locking the directory leaves no extra file.
 class DirectoryLock {
-public:
-    explicit DirectoryLock(const std::string& realDir) : fd_(::open(realDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  public:
+    explicit DirectoryLock(const std::string& realDir)
+        : fd_(::open(realDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (fd_ >= 0) {
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -37,11 +38,13 @@ public:
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
 
-private:
+  private:
     int fd_;
 };
 
-std::string parentOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+std::string parentOf(const std::string& path) {
+    return path.substr(0, path.rfind('/'));
+}
 
 // "<file>.corrupt-<UTC time>", with a counter when that name is already taken.
 std::string corruptName(const std::string& devicePath) {
@@ -121,7 +124,9 @@ void Defaults::setObject(std::string_view key, plist::Value value) {
     }
 }
 
-void Defaults::setString(std::string_view key, std::string value) { setObject(key, plist::Value(std::move(value))); }
+void Defaults::setString(std::string_view key, std::string value) {
+    setObject(key, plist::Value(std::move(value)));
+}
 
 void Defaults::setStringArray(std::string_view key, const std::vector<std::string>& values) {
     plist::Array array(values.begin(), values.end());

@@ -143,7 +143,9 @@ std::string Device::systemVersion() const {
     return readDeviceString(*this, kSystemVersionPlist, "ProductVersion").value_or("");
 }
 
-double Device::systemVersionNumber() const { return floatValue(systemVersion()); }
+double Device::systemVersionNumber() const {
+    return floatValue(systemVersion());
+}
 
 std::string Device::model() const {
     return readDeviceString(*this, kDevicePlist, "Model").value_or("iPhone");

@@ -148,7 +148,8 @@ Status writeAtomic(std::string_view devicePath, std::string_view bytes, std::opt
 }
 
 Status writeAtomicReal(const std::string& target, std::string_view bytes, std::optional<mode_t> mode) {
-    if (target.empty() || target.back() == '/') return Status::failure("write: no file name in \"" + target + "\"");
+    if (target.empty() || target.back() == '/')
+        return Status::failure("write: no file name in \"" + target + "\"");
     const std::string dir = parentOf(target);
 
     struct stat old;
@@ -164,7 +165,8 @@ Status writeAtomicReal(const std::string& target, std::string_view bytes, std::o
         return errnoFailure(what, target, err);
     };
     if (!writeAll(fd.fd, bytes)) return fail("write");
-    // The owner is kept when we are allowed to (root editing a file of the mobile user); otherwise it stays ours.
+    // The owner is kept when we are allowed to (root editing a file of the mobile user); otherwise it stays
+    // ours.
     if (hadOld) (void)!::fchown(fd.fd, old.st_uid, old.st_gid);
     if (::fchmod(fd.fd, finalMode) != 0) return fail("chmod");
     if (::fsync(fd.fd) != 0) return fail("sync");
@@ -191,14 +193,16 @@ Status createEmpty(std::string_view devicePath) {
 
 Status remove(std::string_view devicePath) {
     std::string real = realPath(devicePath);
-    if (real.empty() || isDeviceRoot(real)) return Status::failure("refusing to remove " + std::string(devicePath));
+    if (real.empty() || isDeviceRoot(real))
+        return Status::failure("refusing to remove " + std::string(devicePath));
     if (::remove(real.c_str()) != 0) return errnoFailure("remove", devicePath, errno);
     return Status::success();
 }
 
 Status removeAll(std::string_view devicePath) {
     std::string real = realPath(devicePath);
-    if (real.empty() || isDeviceRoot(real)) return Status::failure("refusing to remove " + std::string(devicePath));
+    if (real.empty() || isDeviceRoot(real))
+        return Status::failure("refusing to remove " + std::string(devicePath));
     Fd parent(::open(parentOf(real).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (parent.fd < 0) {
         if (errno == ENOENT) return Status::success();
@@ -211,7 +215,8 @@ Status removeAll(std::string_view devicePath) {
 Status rename(std::string_view fromDevicePath, std::string_view toDevicePath) {
     std::string from = realPath(fromDevicePath);
     std::string to = realPath(toDevicePath);
-    if (from.empty() || to.empty()) return Status::failure("rename " + std::string(fromDevicePath) + ": no device root");
+    if (from.empty() || to.empty())
+        return Status::failure("rename " + std::string(fromDevicePath) + ": no device root");
     if (::rename(from.c_str(), to.c_str()) != 0) return errnoFailure("rename", fromDevicePath, errno);
     return Status::success();
 }
@@ -238,10 +243,12 @@ Status mkdirs(std::string_view devicePath, mode_t mode) {
     for (size_t i = root.size() + 1; i <= real.size(); ++i) {
         if (i != real.size() && real[i] != '/') continue;
         std::string prefix = real.substr(0, i);
-        if (::mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) return errnoFailure("mkdir", prefix, errno);
+        if (::mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST)
+            return errnoFailure("mkdir", prefix, errno);
     }
     struct stat st;
-    if (::stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return errnoFailure("mkdir", devicePath, ENOTDIR);
+    if (::stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return errnoFailure("mkdir", devicePath, ENOTDIR);
     return Status::success();
 }
 

@@ -82,8 +82,10 @@ std::optional<Value> fromNode(plist_t node, int depth) {
         case PLIST_UINT:
         case PLIST_UID: {
             uint64_t u = 0;
-            if (type == PLIST_UINT) plist_get_uint_val(node, &u);
-            else plist_get_uid_val(node, &u);
+            if (type == PLIST_UINT)
+                plist_get_uint_val(node, &u);
+            else
+                plist_get_uid_val(node, &u);
             // Negative integers are stored in two's complement; read them back as such.
             return Value(static_cast<std::int64_t>(u));
         }
@@ -93,11 +95,10 @@ std::optional<Value> fromNode(plist_t node, int depth) {
             return Value(d);
         }
         case PLIST_STRING: {
-            char* s = nullptr;
-            plist_get_string_val(node, &s);
-            std::string text = s ? s : "";
-            std::free(s);
-            return Value(std::move(text));
+            // By pointer and length: the copying accessor asserts on a string holding a NUL byte.
+            uint64_t length = 0;
+            const char* s = plist_get_string_ptr(node, &length);
+            return Value(s ? std::string(s, length) : std::string());
         }
         case PLIST_DATE: {
             int32_t sec = 0, usec = 0;
@@ -107,12 +108,10 @@ std::optional<Value> fromNode(plist_t node, int depth) {
             return Value(Date{sec < 0 ? sec - fraction : sec + fraction});
         }
         case PLIST_DATA: {
-            char* bytes = nullptr;
             uint64_t length = 0;
-            plist_get_data_val(node, &bytes, &length);
+            const char* bytes = plist_get_data_ptr(node, &length);
             Data data;
             if (bytes) data.bytes.assign(bytes, bytes + length);
-            std::free(bytes);
             return Value(std::move(data));
         }
         case PLIST_ARRAY:
@@ -123,19 +122,57 @@ std::optional<Value> fromNode(plist_t node, int depth) {
     }
 }
 
+// Length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are not one.
+size_t utf8SequenceAt(std::string_view text, size_t i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char c = byte(i);
+    if (c < 0x80) return 1;
+    size_t n = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 ? 2 : 0;
+    if (n == 0 || c > 0xf4 || i + n > text.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xc0) != 0x80) return 0;
+    }
+    unsigned char second = byte(i + 1);
+    if ((c == 0xe0 && second < 0xa0) || (c == 0xed && second >= 0xa0) || (c == 0xf0 && second < 0x90) ||
+        (c == 0xf4 && second >= 0x90)) {
+        return 0;  // overlong, surrogate or beyond U+10FFFF
+    }
+    return n;
+}
+
+// The library writes a string that is not UTF-8 as an empty, unreadable one; store U+FFFD for each bad byte
+// instead, so that every file written reads back. Text stops at a NUL byte, as the C interface requires.
+std::string validUtf8(const std::string& text) {
+    std::string out;
+    std::string_view view(text.c_str());
+    for (size_t i = 0; i < view.size();) {
+        size_t n = utf8SequenceAt(view, i);
+        if (n == 0) {
+            out += "\xef\xbf\xbd";
+            ++i;
+        } else {
+            out.append(view.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
 plist_t toNode(const Value& value) {
     struct Visitor {
-        plist_t operator()(const std::string& s) const { return plist_new_string(s.c_str()); }
+        plist_t operator()(const std::string& s) const { return plist_new_string(validUtf8(s).c_str()); }
         plist_t operator()(std::int64_t i) const { return plist_new_uint(static_cast<uint64_t>(i)); }
         plist_t operator()(double d) const { return plist_new_real(d); }
         plist_t operator()(bool b) const { return plist_new_bool(b ? 1 : 0); }
         plist_t operator()(const Date& d) const {
             double s = d.secondsSince2001;
-            constexpr double kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+            constexpr double kMin = std::numeric_limits<int32_t>::min(),
+                             kMax = std::numeric_limits<int32_t>::max();
             if (!(s >= kMin)) s = kMin;  // also catches NaN
             if (s > kMax) s = kMax;
             double whole = std::trunc(s);
-            return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(std::lround((s - whole) * 1e6)));
+            return plist_new_date(static_cast<int32_t>(whole),
+                                  static_cast<int32_t>(std::lround((s - whole) * 1e6)));
         }
         plist_t operator()(const Data& d) const {
             return plist_new_data(reinterpret_cast<const char*>(d.bytes.data()), d.bytes.size());
@@ -147,7 +184,7 @@ plist_t toNode(const Value& value) {
         }
         plist_t operator()(const Dict& d) const {
             plist_t node = plist_new_dict();
-            for (const auto& [key, item] : d) plist_dict_set_item(node, key.c_str(), toNode(item));
+            for (const auto& [key, item] : d) plist_dict_set_item(node, validUtf8(key).c_str(), toNode(item));
             return node;
         }
     };
@@ -213,8 +250,8 @@ void describeInto(const Value& value, int indent, bool nested, std::string* out)
 // Inside a collection, strings other than plain words are quoted, as the platform's descriptions do.
 void describeString(const std::string& s, bool nested, std::string* out) {
     auto plain = [](unsigned char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-               c == '.' || c == '/' || c == ':' || c == '-' || c == '+' || c >= 0x80;
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '$' || c == '.' || c == '/' || c == ':' || c == '-' || c == '+' || c >= 0x80;
     };
     bool quote = nested && (s.empty() || std::find_if_not(s.begin(), s.end(), plain) != s.end());
     if (!quote) {
@@ -334,14 +371,23 @@ std::string serialize(const Value& value, Format format) {
     return bytes;
 }
 
-ReadResult readFile(std::string_view devicePath) { return readBytes(realPath(devicePath), false); }
-ReadResult readDictionary(std::string_view devicePath) { return readBytes(realPath(devicePath), true); }
-ReadResult readFileReal(const std::string& realPath) { return readBytes(realPath, false); }
-ReadResult readDictionaryReal(const std::string& realPath) { return readBytes(realPath, true); }
+ReadResult readFile(std::string_view devicePath) {
+    return readBytes(realPath(devicePath), false);
+}
+ReadResult readDictionary(std::string_view devicePath) {
+    return readBytes(realPath(devicePath), true);
+}
+ReadResult readFileReal(const std::string& realPath) {
+    return readBytes(realPath, false);
+}
+ReadResult readDictionaryReal(const std::string& realPath) {
+    return readBytes(realPath, true);
+}
 
 Status writeFile(std::string_view devicePath, const Value& value, Format format) {
     std::string bytes = serialize(value, format);
-    if (bytes.empty()) return Status::failure("could not encode a property list for " + std::string(devicePath));
+    if (bytes.empty())
+        return Status::failure("could not encode a property list for " + std::string(devicePath));
     return files::writeAtomic(devicePath, bytes);
 }
 

@@ -7,8 +7,12 @@ namespace foundation {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Skips leading white space and an optional sign; returns the index of the first digit candidate.
 size_t skipSpaceAndSign(std::string_view text, bool* negative) {
@@ -70,7 +74,11 @@ long long integerValue(std::string_view text) {
     return static_cast<long long>(magnitude);
 }
 
-bool hasSuffix(std::string_view text, std::string_view suffix) { return text.ends_with(suffix); }
-bool hasPrefix(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
+bool hasSuffix(std::string_view text, std::string_view suffix) {
+    return text.ends_with(suffix);
+}
+bool hasPrefix(std::string_view text, std::string_view prefix) {
+    return text.starts_with(prefix);
+}
 
 }  // namespace foundation
