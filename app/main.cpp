@@ -1,0 +1,70 @@
+// togglepane [--root DIR] [--serve [ADDR:]PORT | --script] [--verbose] [--maker-server URL]
+// The settings application: drawn in a browser tab by the loopback front end, or driven from standard input.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "config.h"
+#include "foundation/device.h"
+#include "foundation/log.h"
+#include "foundation/runloop.h"
+#include "shell/togglepane_app.h"
+#include "ui/script_driver.h"
+#include "web/server.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Togglepane: the pull-down toggle window's settings application"};
+    std::optional<std::string> rootOption;
+    std::string serve = "127.0.0.1:0";
+    bool script = false;
+    bool verbose = false;
+    std::string makerServer = togglepane::config::kDefaultMakerServer;
+    cli.add_option("--root", rootOption, "device root folder (or TOGGLEPANE_ROOT)");
+    auto* serveOption = cli.add_option("--serve", serve, "serve the browser front end at [ADDR:]PORT");
+    auto* scriptFlag = cli.add_flag("--script", script, "read commands from standard input instead");
+    serveOption->excludes(scriptFlag);
+    cli.add_flag("--verbose", verbose, "also write log lines to standard error");
+    cli.add_option("--maker-server", makerServer, "the maker's server, scheme://host[:port]");
+    CLI11_PARSE(cli, argc, argv);
+
+    std::string error;
+    auto device = foundation::Device::fromOptions(rootOption, &error);
+    if (!device) {
+        std::fprintf(stderr, "togglepane: %s\n", error.c_str());
+        return 2;
+    }
+    // The stand-in libraries and the commands this program starts find the root through the environment.
+    const std::string root = device->root().empty() ? "/" : device->root();
+    ::setenv("TOGGLEPANE_ROOT", root.c_str(), 1);
+    foundation::Device::setShared(*device);
+    foundation::setLogProgramName("Togglepane");
+    foundation::setLogVerbose(verbose);
+    while (!makerServer.empty() && makerServer.back() == '/') makerServer.pop_back();
+    togglepane::config::current().makerServer = makerServer;
+
+    std::string address;
+    int port = 0;
+    if (!script) {
+        if (auto status = web::parseServeAddress(serve, &address, &port); !status) {
+            std::fprintf(stderr, "togglepane: --serve: %s\n", status.message.c_str());
+            return 2;
+        }
+    }
+
+    auto app = togglepane::TogglepaneApp::install();
+    app->launch();
+    if (script) return ui::runScript(std::cin, std::cout);
+
+    web::Server server({.address = address, .port = port});
+    if (auto status = server.start(); !status) {
+        std::fprintf(stderr, "togglepane: %s\n", status.message.c_str());
+        return 1;
+    }
+    std::printf("Open %s\n", server.url().c_str());
+    std::fflush(stdout);
+    foundation::RunLoop::main().run();
+    return 0;
+}

@@ -1,0 +1,281 @@
+#include "icon_switch_cell.h"
+
+#include <algorithm>
+#include <array>
+
+#include "config.h"
+#include "foundation/defaults.h"
+#include "foundation/dylib.h"
+#include "graphicsservices/graphicsservices.h"
+#include "icons/hide_library.h"
+#include "options/springboard_prefs.h"
+#include "shell/hosts_file.h"
+#include "shell/togglepane_app.h"
+
+namespace togglepane {
+namespace {
+
+// How an option is stored and changed; `key` is the preference or SpringBoard key where one applies.
+enum class Kind {
+    ShowIcon,        // the icon hiding library, own icon
+    Flip,            // domain, on when 1; generic flip with respring
+    FlipWithNotice,  // as Flip, then tells how to get back to the application
+    SeparateList,    // as Flip, and the home menu's table is reloaded
+    FlipInverted,    // domain, on when 0 (absent too); generic flip
+    MaxRows,         // domain, on when 2; stores "3" or "2"
+    OnUnlessZero,    // domain, on when absent or not 0; stores "0" or "1"
+    SpringBoardBool,
+    DeleteCarrier,
+    Killswitch,
+};
+
+struct Option {
+    const char* label;
+    Kind kind;
+    const char* key;
+};
+
+constexpr std::array<Option, 28> kOptions = {{
+    {"Show Icon", Kind::ShowIcon, ""},
+    {"Disable Window", Kind::FlipWithNotice, "DisableWindow"},
+    {"Disable Toggles", Kind::Flip, "DisableNotificationToggles"},
+    {"Separate List", Kind::SeparateList, "SeparateNotificationToggles"},
+    {"Numeric Battery", Kind::SpringBoardBool, "SBShowBatteryLevel"},
+    {"Numeric Wi-Fi", Kind::SpringBoardBool, "SBShowRSSI"},
+    {"Numeric GSM", Kind::SpringBoardBool, "SBShowGSMRSSI"},
+    {"Apple Killswitch", Kind::Killswitch, ""},
+    {"Delete Carrier Name", Kind::DeleteCarrier, "SBFakeCarrier"},
+    {"*Statusbar Date", Kind::Flip, "EnableDate"},
+    {"*24hour Time Format", Kind::Flip, "24hrClock"},
+    {"*Statusbar Free Mem", Kind::Flip, "EnableFreeMemory"},
+    {"*Statusbar IP Addr", Kind::Flip, "StatusbarIp"},
+    {"*Statusbar Wi-Fi SSID", Kind::Flip, "StatusbarSsid"},
+    {"*Use . for / in Date", Kind::Flip, "DotDate"},
+    {"*Allow Launch In Call", Kind::Flip, "AllowInCall"},
+    {"*Shows Hold Icons", Kind::FlipInverted, "PreventHoldIndicators"},
+    {"*Max Of 2 Rows", Kind::MaxRows, "MaxRows"},
+    {"*Disable Landscape", Kind::Flip, "DisableLandscape"},
+    {"*Center Window", Kind::Flip, "CenterWindow"},
+    {"*Show Window Arrow", Kind::Flip, "ShowArrow"},
+    {"*No Animation", Kind::Flip, "NoAnimation"},
+    {"Info Row", Kind::Flip, "InfoRow"},
+    {"More Button Row", Kind::Flip, "MoreButtonRow"},
+    {"Show Title", Kind::Flip, "NotificationShowTitle"},
+    {"Button Titles", Kind::OnUnlessZero, "NotificationMoreButtonTitles"},
+    {"No Toggle Labels", Kind::Flip, "NotificationNoToggleLabels"},
+    {"Refresh On Show", Kind::Flip, "NotificationTogglesRefreshOnShow"},
+}};
+
+constexpr const char* kHostsNewPath = "/etc/hosts.new";
+
+const Option* findOption(const std::string& label) {
+    auto it =
+        std::find_if(kOptions.begin(), kOptions.end(), [&](const Option& o) { return label == o.label; });
+    return it == kOptions.end() ? nullptr : &*it;
+}
+
+foundation::Defaults& defaults() {
+    return foundation::Defaults::standard();
+}
+long long readKey(const char* key) {
+    return defaults().integerValue(key);
+}
+void store(const char* key, const char* value) {
+    defaults().setString(key, value);
+    (void)defaults().synchronize();  // write results are not reported to the user
+}
+
+bool killswitchBlocked() {
+    return hosts::fileNamesAny(hosts::kHostsPath, {config::kKillswitchHost});
+}
+
+bool carrierDeleted() {
+    auto preferences = springboard::readPreferences();
+    if (!preferences) return false;
+    auto it = preferences->find("SBFakeCarrier");
+    if (it == preferences->end()) return false;
+    const auto* text = it->second.get<std::string>();
+    return text && *text == " ";
+}
+
+bool read(const Option& option) {
+    switch (option.kind) {
+        case Kind::ShowIcon:
+            return !hide::IsIconHiddenDisplayId(hide::kOwnDisplayId);
+        case Kind::Flip:
+        case Kind::FlipWithNotice:
+        case Kind::SeparateList:
+            return readKey(option.key) == 1;
+        case Kind::FlipInverted:
+            return readKey(option.key) == 0;
+        case Kind::MaxRows:
+            return readKey(option.key) == 2;
+        case Kind::OnUnlessZero:
+            return !defaults().object(option.key).has_value() || readKey(option.key) != 0;
+        case Kind::SpringBoardBool:
+            return springboard::boolValue(option.key);
+        case Kind::DeleteCarrier:
+            return carrierDeleted();
+        case Kind::Killswitch:
+            return !killswitchBlocked();
+    }
+    return false;
+}
+
+// Switching the option on lets the vendor's service host resolve; off sends it to the loopback address.
+void rewriteHostsForKillswitch(bool wasOn) {
+    std::vector<std::string> lines = hosts::readLines(hosts::kHostsPath).value_or(std::vector<std::string>{});
+    if (wasOn) {
+        // The new line must start a line of its own even when the file's last line has no line end.
+        if (!lines.empty() && lines.back().back() != '\n') lines.back() += '\n';
+        lines.push_back(std::string("127.0.0.1   ") + config::kKillswitchHost + "\n");
+    } else {
+        lines = hosts::withoutLinesNaming(lines, {config::kKillswitchHost});
+    }
+    (void)hosts::replaceThrough(kHostsNewPath, hosts::kHostsPath, lines);
+}
+
+void writeSpringBoardBool(const Option& option) {
+    bool state = read(option);
+    // A file that could not be read is left alone: writing an empty dictionary would lose SpringBoard's
+    // settings.
+    if (auto preferences = springboard::readPreferences()) {
+        (*preferences)[option.key] = foundation::plist::Value(!state);
+        (void)springboard::writePreferences(*preferences);
+    } else {
+        springboard::makeWorldWritable();
+    }
+    PostSpringBoardPreferenceChange(option.key);
+}
+
+void changeCarrier(const Option& option) {
+    bool state = read(option);
+    if (auto preferences = springboard::readPreferences()) {
+        if (state) {
+            preferences->erase(option.key);
+        } else {
+            (*preferences)[option.key] = foundation::plist::Value(" ");
+        }
+        (void)springboard::writePreferences(*preferences);
+    } else {
+        springboard::makeWorldWritable();
+    }
+    TogglepaneApp::shared().setNeedsRespring();
+}
+
+}  // namespace
+
+IconSwitchCell::IconSwitchCell(std::string label) : ui::TableCell({}, {}), label_(std::move(label)) {}
+
+std::shared_ptr<IconSwitchCell> IconSwitchCell::create(const std::string& label) {
+    auto cell = std::shared_ptr<IconSwitchCell>(new IconSwitchCell(label));
+    cell->Switch = ui::Switch::create({0, 0, 94, 27});
+    cell->Switch->setBackgroundColor(ui::Color::clear());
+    cell->setAccessoryView(cell->Switch);
+    cell->setText(label);
+    cell->setFont(ui::Font{"Helvetica", 15});
+    cell->setSelectionStyle(ui::CellSelectionStyle::None);
+    const Option* option = findOption(label);
+    if (!option) return cell;
+    // The cell owns the switch, so the switch's callback must not own the cell.
+    std::weak_ptr<IconSwitchCell> weak = cell;
+    cell->Switch->onValueChanged = [weak](ui::Switch&) {
+        if (auto self = weak.lock()) self->valueChanged();
+    };
+    cell->Switch->setOn(read(*option), false);
+    return cell;
+}
+
+void IconSwitchCell::valueChanged() {
+    const Option* option = findOption(label_);
+    if (!option) return;
+    auto& app = TogglepaneApp::shared();
+    switch (option->kind) {
+        case Kind::ShowIcon: {
+            bool changed;
+            if (!Switch->isOn()) {
+                changed = HideIconViaDisplayId(hide::kOwnDisplayId);
+                showMessage("You can still launch the more app from springboard in spotlight search");
+            } else {
+                changed = UnHideIconViaDisplayId(hide::kOwnDisplayId);
+            }
+            if (changed) app.setNeedsIconReload();
+            break;
+        }
+        case Kind::Flip:
+        case Kind::FlipInverted:
+            toggleBooleanKeyState(option->key, true);
+            break;
+        case Kind::FlipWithNotice:
+            toggleBooleanKeyState(option->key, true);
+            showMessage(
+                "You can get back to more app to change this setting by launching togglepane from "
+                "springboard, "
+                "ios5 notification section, or spotlight search page");
+            break;
+        case Kind::SeparateList:
+            toggleBooleanKeyState(option->key, false);
+            if (Table) Table->reloadData();
+            app.setNeedsRespring();
+            break;
+        case Kind::MaxRows:
+            store(option->key, readKey(option->key) == 2 ? "3" : "2");
+            app.setNeedsRespring();
+            break;
+        case Kind::OnUnlessZero:
+            store(option->key, read(*option) ? "0" : "1");
+            app.setNeedsRespring();
+            break;
+        case Kind::SpringBoardBool:
+            writeSpringBoardBool(*option);
+            break;
+        case Kind::DeleteCarrier:
+            changeCarrier(*option);
+            break;
+        case Kind::Killswitch:
+            rewriteHostsForKillswitch(read(*option));
+            break;
+    }
+}
+
+void IconSwitchCell::toggleBooleanKeyState(const std::string& key, bool setRespring) {
+    store(key.c_str(), readKey(key.c_str()) == 1 ? "0" : "1");
+    if (setRespring) TogglepaneApp::shared().setNeedsRespring();
+}
+
+bool IconSwitchCell::getBooleanKeyState(const std::string& key) {
+    return readKey(key.c_str()) == 1;
+}
+
+void IconSwitchCell::showMessage(const std::string& text) {
+    ui::Alert::create("Hiding Icon", text, nullptr, {"OK"})->show();
+}
+
+bool IconSwitchCell::HideIconViaDisplayId(const std::string& displayId) {
+    return hide::HideIconViaDisplayId(displayId);
+}
+
+bool IconSwitchCell::UnHideIconViaDisplayId(const std::string& displayId) {
+    return hide::UnHideIconViaDisplayId(displayId);
+}
+
+bool IconSwitchCell::readOption(const std::string& label) {
+    const Option* option = findOption(label);
+    return option && read(*option);
+}
+
+bool IconSwitchCell::isKnownOption(const std::string& label) {
+    return findOption(label) != nullptr;
+}
+
+void PostSpringBoardPreferenceChange(const std::string& key) {
+    auto library = foundation::DynamicLibrary::open(
+        "/System/Library/PrivateFrameworks/GraphicsServices.framework/GraphicsServices",
+        foundation::DynamicLibrary::Binding::Lazy);
+    if (!library) return;
+    auto fn =
+        reinterpret_cast<GSSendAppPreferencesChangedFunction>(library->symbol("GSSendAppPreferencesChanged"));
+    if (fn) fn("com.apple.springboard", key.c_str());
+}
+
+}  // namespace togglepane

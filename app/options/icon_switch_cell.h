@@ -1,0 +1,47 @@
+// The one row type for every yes/no option: a label and a switch, bound to its option by the label text.
+// The option table (icon_switch_options.cpp) says how each option is read and what a change does.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "ui/ui.h"
+
+namespace togglepane {
+
+class IconSwitchCell : public ui::TableCell {
+  public:
+    // The row for the option labelled `label` (exact, case-sensitive). An unknown label gives an inert row
+    // whose switch shows off.
+    static std::shared_ptr<IconSwitchCell> create(const std::string& label);
+
+    ui::Switch& switchControl() const { return *Switch; }
+    // The table the "Separate List" option reloads after a change (not owned).
+    void setTableForCallback(ui::TableView* table) { Table = table; }
+
+    // The generic flip: a key reading 1 gets "0", anything else "1"; synchronised; respring when asked.
+    static void toggleBooleanKeyState(const std::string& key, bool setRespring);
+    // YES when the stored value reads as 1.
+    static bool getBooleanKeyState(const std::string& key);
+    // An alert titled "Hiding Icon" with one "OK" button.
+    static void showMessage(const std::string& text);
+    // The icon hiding library's calls, the library opened by path for each.
+    static bool HideIconViaDisplayId(const std::string& displayId);
+    static bool UnHideIconViaDisplayId(const std::string& displayId);
+
+    // The state an option's reader gives now (false for an unknown label); for screens and tests.
+    static bool readOption(const std::string& label);
+    static bool isKnownOption(const std::string& label);
+
+  private:
+    explicit IconSwitchCell(std::string label);
+    void valueChanged();
+
+    std::string label_;
+    std::shared_ptr<ui::Switch> Switch;
+    ui::TableView* Table = nullptr;
+};
+
+// Tells SpringBoard that one of its preference keys changed (through GraphicsServices, opened per call).
+void PostSpringBoardPreferenceChange(const std::string& key);
+
+}  // namespace togglepane

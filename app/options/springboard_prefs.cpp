@@ -1,0 +1,47 @@
+#include "springboard_prefs.h"
+
+#include "foundation/files.h"
+#include "foundation/strings.h"
+
+namespace togglepane::springboard {
+
+std::optional<foundation::plist::Dict> readPreferences() {
+    auto result = foundation::plist::readDictionary(kPreferencesPath);
+    if (!result.ok()) return std::nullopt;
+    const auto* dict = result.value.get<foundation::plist::Dict>();
+    if (!dict) return std::nullopt;
+    return *dict;
+}
+
+foundation::Status writePreferences(const foundation::plist::Dict& preferences) {
+    auto status = foundation::plist::writeFile(kPreferencesPath, foundation::plist::Value(preferences),
+                                               foundation::plist::Format::Xml);
+    makeWorldWritable();
+    return status;
+}
+
+void makeWorldWritable() {
+    // SpringBoard runs as mobile and must be able to write its own file back.
+    (void)foundation::files::chmod(kPreferencesPath, 0666);
+}
+
+bool boolValue(const char* key) {
+    auto preferences = readPreferences();
+    if (!preferences) return false;
+    auto it = preferences->find(key);
+    if (it == preferences->end()) return false;
+    const auto& v = it->second.v;
+    if (const bool* b = std::get_if<bool>(&v)) return *b;
+    if (const std::int64_t* i = std::get_if<std::int64_t>(&v)) return *i != 0;
+    if (const double* d = std::get_if<double>(&v)) return *d != 0;
+    // A string reads as the platform reads boolValue: "YES", "true" or a non-zero number.
+    if (const std::string* s = std::get_if<std::string>(&v)) {
+        std::size_t i = s->find_first_not_of(" \t");
+        if (i == std::string::npos) return false;
+        char c = (*s)[i];
+        return c == 'Y' || c == 'y' || c == 'T' || c == 't' || foundation::integerValue(*s) != 0;
+    }
+    return false;
+}
+
+}  // namespace togglepane::springboard

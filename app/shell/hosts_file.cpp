@@ -1,0 +1,52 @@
+#include "hosts_file.h"
+
+#include "foundation/files.h"
+
+namespace togglepane::hosts {
+
+std::optional<std::vector<std::string>> readLines(std::string_view devicePath) {
+    auto bytes = foundation::files::read(devicePath);
+    if (!bytes) return std::nullopt;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes->size()) {
+        std::size_t end = bytes->find('\n', start);
+        end = end == std::string::npos ? bytes->size() : end + 1;
+        lines.push_back(bytes->substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+bool lineNamesAny(std::string_view line, const std::vector<std::string>& names) {
+    for (const auto& name : names)
+        if (!name.empty() && line.find(name) != std::string_view::npos) return true;
+    return false;
+}
+
+bool fileNamesAny(std::string_view devicePath, const std::vector<std::string>& names) {
+    auto lines = readLines(devicePath);
+    if (!lines) return false;
+    for (const auto& line : *lines)
+        if (lineNamesAny(line, names)) return true;
+    return false;
+}
+
+std::vector<std::string> withoutLinesNaming(const std::vector<std::string>& lines,
+                                            const std::vector<std::string>& names) {
+    std::vector<std::string> kept;
+    for (const auto& line : lines)
+        if (!lineNamesAny(line, names)) kept.push_back(line);
+    return kept;
+}
+
+foundation::Status replaceThrough(std::string_view temporaryPath, std::string_view targetPath,
+                                  const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines) bytes += line;
+    if (auto status = foundation::files::writeAtomic(temporaryPath, bytes); !status) return status;
+    // A rename replaces the old file in one step: there is never a moment without a hosts file.
+    return foundation::files::rename(temporaryPath, targetPath);
+}
+
+}  // namespace togglepane::hosts
