@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <map>
 
-#include "foundation/device.h"
 
 namespace web {
 
@@ -42,9 +41,10 @@ FileReply refuse(int status, std::string why) { return {status, std::move(why) +
 
 }  // namespace
 
-FileAccess::FileAccess(std::string deviceRoot, std::vector<std::string> extraRoots)
-    : deviceRoot_(deviceRoot == "/" ? "" : std::move(deviceRoot)) {
-    extraRoots.insert(extraRoots.begin(), deviceRoot_.empty() ? "/" : deviceRoot_);
+FileAccess::FileAccess(std::optional<std::string> deviceRoot, std::vector<std::string> extraRoots) {
+    if (!deviceRoot || deviceRoot->empty()) return;  // nothing maps a device path: serve nothing
+    device_.emplace(*deviceRoot);
+    extraRoots.insert(extraRoots.begin(), *deviceRoot);
     for (const std::string& root : extraRoots) {
         std::string resolved = resolve(root);
         if (!resolved.empty()) allowed_.push_back(withSlash(resolved));
@@ -61,7 +61,8 @@ FileReply FileAccess::read(std::string_view devicePath) const {
     if (devicePath.empty() || devicePath.front() != '/' || devicePath.find('\0') != std::string_view::npos ||
         climbs(devicePath))
         return refuse(403, "forbidden");
-    std::string real = foundation::Device(deviceRoot_.empty() ? "/" : deviceRoot_).real(devicePath);
+    if (!device_) return refuse(404, "not found");
+    std::string real = device_->real(devicePath);
     std::string resolved = resolve(real);
     if (resolved.empty()) return refuse(404, "not found");
     if (!underAllowedRoot(resolved)) return refuse(403, "forbidden");

@@ -1,9 +1,12 @@
 // Serves files to the page: only regular files that really lie under the device root or the application
 // bundle, whatever ".." or symbolic links the request path tries.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "foundation/device.h"
 
 namespace web {
 
@@ -15,9 +18,10 @@ struct FileReply {
 
 class FileAccess {
 public:
-    // `deviceRoot` is the real folder device paths live under ("" or "/" for the real system); `extraRoots`
-    // are real folders a symbolic link inside the device root may lead to (the application bundle).
-    FileAccess(std::string deviceRoot, std::vector<std::string> extraRoots);
+    // `deviceRoot` is the real folder device paths live under ("/" for the real system; none: no file is
+    // served); `extraRoots` are real folders a symbolic link inside the device root may lead to (the
+    // application bundle).
+    FileAccess(std::optional<std::string> deviceRoot, std::vector<std::string> extraRoots);
 
     // `devicePath` is the percent-decoded path after "/file" ("/var/mobile/Library/Togglepane/x.png").
     FileReply read(std::string_view devicePath) const;
@@ -27,7 +31,7 @@ public:
 private:
     bool underAllowedRoot(const std::string& resolved) const;
 
-    std::string deviceRoot_;
+    std::optional<foundation::Device> device_;
     std::vector<std::string> allowed_;  // resolved roots, each ending in "/"
 };
 

@@ -242,7 +242,6 @@ void Server::Impl::install() {
 
 Server::Server(Options options, SnapshotFn snapshot, DispatchFn dispatch) : impl_(std::make_unique<Impl>()) {
     if (!options.post) options.post = [](std::function<void()> task) { foundation::RunLoop::main().post(std::move(task)); };
-    if (options.deviceRoot.empty()) options.deviceRoot = foundation::Device::shared().root();
     impl_->options = std::move(options);
     impl_->snapshot = std::move(snapshot);
     impl_->dispatch = std::move(dispatch);
@@ -258,7 +257,13 @@ foundation::Status Server::start() {
     if (d.listener.joinable()) return foundation::Status::failure("the server is already running");
     std::string address = d.options.address;
     if (address.size() > 2 && address.front() == '[') address = address.substr(1, address.size() - 2);
-    d.files = std::make_unique<FileAccess>(d.options.deviceRoot, d.options.extraFileRoots);
+    std::optional<std::string> root;
+    if (!d.options.deviceRoot.empty()) {
+        root = d.options.deviceRoot;
+    } else if (const foundation::Device& device = foundation::Device::shared(); device.isConfigured()) {
+        root = device.isRealSystem() ? "/" : device.root();
+    }
+    d.files = std::make_unique<FileAccess>(root, d.options.extraFileRoots);
     d.install();
     if (d.options.port == 0) {
         d.port = d.http.bind_to_any_port(address);

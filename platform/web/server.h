@@ -35,7 +35,8 @@ public:
     struct Options {
         std::string address = "127.0.0.1";  // loopback unless the user names another address
         int port = 0;                       // 0: a free port
-        std::string deviceRoot;             // real folder of the device root; empty: Device::shared()
+        std::string deviceRoot;             // real folder of the device root ("/": the real system);
+                                            // empty: Device::shared(), and no files when that is unset
         std::vector<std::string> extraFileRoots;  // real folders a link in the root may lead to (the bundle)
         PostFn post;                        // how work reaches the main thread; empty: RunLoop::main().post
         double mainThreadTimeout = 10;      // seconds a request waits for the main thread before a 503

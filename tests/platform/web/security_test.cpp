@@ -77,4 +77,10 @@ TEST(ContentTypes, FollowTheExtension) {
     EXPECT_EQ(web::contentTypeFor("/a.b/noext"), "application/octet-stream");
 }
 
+TEST(FileAccess, WithoutADeviceRootNothingIsServed) {
+    web::FileAccess files(std::nullopt, {"/"});
+    EXPECT_NE(files.read("/etc/hostname").status, 200);
+    EXPECT_NE(files.read("/proc/self/environ").status, 200);
+}
+
 }  // namespace
