@@ -12,14 +12,23 @@ const page = {
   ended: false,
   userScroll: new Map(),  // table id -> time of the user's last scroll
   pendingText: new Map(), // text field id -> timer of an unsent text event
+  pendingScroll: new Map(), // table id -> timer of an unsent scroll event
   stream: null,
+  queue: Promise.resolve(),
 };
 
 // ---- events -------------------------------------------------------------------------------------------
 
-async function send(event) {
-  if (page.ended) return;
+// Events go one at a time, in order: typed text must reach the application before the button that reads it.
+function send(event) {
+  if (event.type !== 'scroll') flushScroll();
   if (event.type !== 'text') flushText();
+  page.queue = page.queue.then(() => deliver(event));
+  return page.queue;
+}
+
+async function deliver(event) {
+  if (page.ended) return;
   let reply;
   try {
     reply = await fetch('/event', {
@@ -137,6 +146,7 @@ function drawNav(nav) {
     if (!item || (side === 'left' && nav.back)) continue;
     const b = el('button', `bar-button ${side} ${item.style || 'bordered'}`, item.title);
     b.type = 'button';
+    b.disabled = item.enabled === false;
     b.onclick = () => send({type: 'tap', id: item.id});
     items.push(b);
   }
@@ -152,9 +162,10 @@ function syncViews(parent, views) {
   let cursor = parent.firstElementChild;
   while (cursor && !cursor.dataset.id) cursor = cursor.nextElementSibling;
   for (const v of views) {
-    let e = old.get(v.id);
+    const before = old.get(v.id);
     old.delete(v.id);
-    e = drawView(v, e);
+    const e = drawView(v, before);
+    if (before && before === cursor) cursor = e;  // redrawn in its place
     if (e !== cursor) parent.insertBefore(e, cursor);
     else cursor = cursor.nextElementSibling;
   }
@@ -294,12 +305,14 @@ const kinds = {
       e.append(content);
       e.addEventListener('scroll', () => onTableScroll(e, v.id));
       fillTable(e, v);
+      e.appScroll = v.scroll || 0;
       requestAnimationFrame(() => setTableScroll(e, v.scroll || 0));
       return e;
     },
     update(e, v) {
       if ((v.style === 'grouped') !== e.classList.contains('grouped')) return false;
       fillTable(e, v);
+      e.appScroll = v.scroll || 0;
       const recent = performance.now() - (page.userScroll.get(v.id) || -1e9) < 500;
       if (!recent && Math.abs(e.scrollTop - (v.scroll || 0)) > 1) setTableScroll(e, v.scroll || 0);
       return true;
@@ -346,9 +359,10 @@ function sectionGeometry(t) {
   const grouped = t.style === 'grouped';
   let next = grouped ? 10 : 0;
   return (t.sections || []).map((s) => {
-    const header = s.header ? HEADER_HEIGHT[grouped ? 'grouped' : 'plain'] : 0;
+    let header = s.header ? HEADER_HEIGHT[grouped ? 'grouped' : 'plain'] : 0;
+    if (typeof s.headerHeight === 'number') header = s.headerHeight;
     let top;
-    if (typeof s.rowsY === 'number') top = s.rowsY;
+    if (typeof s.y === 'number') top = s.y + header;  // the table says where the section's header starts
     else if (s.rows && s.rows.length) top = s.rows[0].y - s.rows[0].row * rowHeight;
     else top = next + header;
     const bottom = top + (s.rowCount || 0) * rowHeight;
@@ -492,19 +506,39 @@ function rowAt(t, y) {
 }
 
 function setTableScroll(e, offset) {
-  e.dataset.programmatic = '1';
+  if (Math.abs(e.scrollTop - offset) < 1) return;
   e.scrollTop = offset;
+  e.programmaticScroll = e.scrollTop;  // the scroll event this causes is the application's, not the user's
 }
 
 // The table asks its data source for the rows that come into view only when told where it is scrolled to.
 function onTableScroll(e, id) {
-  if (e.dataset.programmatic) {
-    delete e.dataset.programmatic;
+  if (e.programmaticScroll !== undefined && Math.abs(e.scrollTop - e.programmaticScroll) < 1) {
+    delete e.programmaticScroll;
     return;
   }
+  delete e.programmaticScroll;
   page.userScroll.set(id, performance.now());
-  clearTimeout(e.scrollTimer);
-  e.scrollTimer = setTimeout(() => send({type: 'scroll', id, offset: Math.round(e.scrollTop)}), 80);
+  clearTimeout(page.pendingScroll.get(id));
+  page.pendingScroll.set(id, setTimeout(() => {
+    page.pendingScroll.delete(id);
+    sendScroll(e);
+  }, 80));
+}
+
+function sendScroll(e) {
+  const offset = Math.round(e.scrollTop);
+  if (Math.abs(offset - (e.appScroll ?? 0)) < 1) return;
+  e.appScroll = offset;
+  send({type: 'scroll', id: e.dataset.id, offset});
+}
+
+// Any other action follows the scrolling that came before it (even when the browser has not told us of
+// that scrolling yet), so the table knows which rows are in view first.
+function flushScroll() {
+  for (const timer of page.pendingScroll.values()) clearTimeout(timer);
+  page.pendingScroll.clear();
+  for (const e of windowEl.querySelectorAll('.v-table')) sendScroll(e);
 }
 
 // ---- web views ----------------------------------------------------------------------------------------

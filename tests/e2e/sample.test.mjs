@@ -1,0 +1,166 @@
+// Drives the toolkit's sample program through the browser front end with headless chromium: the same
+// screens the script driver tests, seen and touched the way a user does.
+//
+//   node sample.test.mjs UI_SAMPLE_BINARY OUTPUT_DIR
+//
+// Exits 77 (skipped) when chromium is not installed, 0 when every step passed.
+import {spawn} from 'node:child_process';
+import {existsSync, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
+import {join} from 'node:path';
+import {chromium} from 'playwright-core';
+
+const [binary, outDir = process.cwd()] = process.argv.slice(2);
+const SKIP = 77;
+const chromiumPath = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => existsSync(p));
+if (!chromiumPath) {
+  console.log('chromium is not installed: skipping the browser tests');
+  process.exit(SKIP);
+}
+if (!binary || !existsSync(binary)) {
+  console.error(`usage: node sample.test.mjs UI_SAMPLE_BINARY OUTPUT_DIR (no program at "${binary}")`);
+  process.exit(2);
+}
+mkdirSync(outDir, {recursive: true});
+
+// Starts the program on a free loopback port and reads the address it prints.
+function startSample() {
+  const child = spawn(binary, ['--serve', '127.0.0.1:0'], {stdio: ['ignore', 'pipe', 'pipe']});
+  let output = '';
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({code, signal})));
+  const url = new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no address printed: ${output}`)), 15000);
+    child.stdout.on('data', (data) => {
+      output += data;
+      const found = output.match(/https?:\/\/\S+/);
+      if (found) {
+        clearTimeout(timer);
+        resolve(found[0]);
+      }
+    });
+    child.stderr.on('data', (data) => { output += data; });
+    exited.then(({code}) => reject(new Error(`ui_sample ended (${code}) before serving: ${output}`)));
+  });
+  return {child, url, exited};
+}
+
+function check(condition, what) {
+  if (!condition) throw new Error(`failed: ${what}`);
+  console.log(`ok - ${what}`);
+}
+
+const sample = startSample();
+const profile = mkdtempSync(join(outDir, 'chromium-profile-'));
+let context;
+let failed = false;
+try {
+  const url = await sample.url;
+  const origin = new URL(url).origin;
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    headless: true,
+    viewport: {width: 420, height: 760},
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+  const page = context.pages()[0] || await context.newPage();
+  page.setDefaultTimeout(10000);
+  const pageErrors = [];
+  page.on('pageerror', (err) => pageErrors.push(String(err)));
+  page.on('console', (msg) => {
+    if (msg.type() === 'error') pageErrors.push(msg.text());
+    if (msg.type() !== 'error') console.log(`# page ${msg.type()}: ${msg.text()}`);
+  });
+
+  // Without the token the page is refused; with it, the token moves to a cookie and out of the address.
+  const refused = await page.goto(origin + '/');
+  check(refused.status() === 403, 'the page without the token is refused');
+  await page.goto(url);
+  check(!page.url().includes('token='), 'the token leaves the address bar');
+  pageErrors.length = 0;  // the refused load above is logged as an error on purpose
+
+  const screen = page.locator('#screen');
+  const title = page.locator('.nav-title');
+  const status = page.locator('.v-label', {hasText: /Ready|Wi-Fi|Hello|Detail/});
+  await title.filter({hasText: 'Sample'}).waitFor();
+  await page.locator('.row', {hasText: 'Wi-Fi'}).waitFor();
+  const gear = page.locator('.v-image img').first();
+  await gear.waitFor();
+  check(await gear.evaluate((img) => img.complete && img.naturalWidth === 30), 'images load from the device root');
+  await screen.screenshot({path: join(outDir, 'sample-menu.png')});
+
+  // Flip a switch: its action runs in the application and the status label says so.
+  const wifi = page.locator('.row', {hasText: 'Wi-Fi'}).locator('.switch');
+  check(await wifi.getAttribute('aria-checked') === 'true', 'Wi-Fi starts on');
+  await wifi.click();
+  await status.filter({hasText: 'Wi-Fi off'}).waitFor();
+  check(await wifi.getAttribute('aria-checked') === 'false', 'the switch shows off after the flip');
+
+  // Push a screen and pop it with the back control.
+  await page.locator('.row', {hasText: 'Details'}).click();
+  await title.filter({hasText: 'Details'}).waitFor();
+  const back = page.locator('.bar-button.back');
+  check((await back.textContent()) === 'Sample', 'the back control carries the previous title');
+  await screen.screenshot({path: join(outDir, 'sample-details.png')});
+
+  // An alert from a button, answered in the page.
+  await page.locator('.v-button', {hasText: 'Show Alert'}).click();
+  const alert = page.locator('.alert');
+  await alert.filter({hasText: 'From the details page.'}).waitFor();
+  await screen.screenshot({path: join(outDir, 'sample-alert.png')});
+  await alert.locator('.alert-button', {hasText: 'OK'}).click();
+  await alert.waitFor({state: 'detached'});
+  check(true, 'the alert is answered and gone');
+  await back.click();
+  await title.filter({hasText: 'Sample'}).waitFor();
+  check(await page.locator('.bar-button.back').count() === 0, 'popped back to the first screen');
+
+  // An alert with a text field: what is typed reaches the application before the button.
+  await page.locator('.row', {hasText: 'Ask Name'}).click();
+  await alert.filter({hasText: 'Who are you?'}).waitFor();
+  await alert.locator('input').fill('Ada');
+  await screen.screenshot({path: join(outDir, 'sample-ask-name.png')});
+  await alert.locator('.alert-button', {hasText: 'OK'}).click();
+  await status.filter({hasText: 'Hello, Ada'}).waitFor();
+  check(true, 'the text field and the alert answer reach the application');
+
+  // A long table fills in the rows that scroll into view.
+  await page.locator('.row', {hasText: 'Long List'}).click();
+  await title.filter({hasText: 'Long List'}).waitFor();
+  const table = page.locator('.v-table').first();
+  const firstRows = await table.locator('.row').count();
+  check(firstRows > 0 && firstRows < 40, `only about a screenful of rows at first (${firstRows})`);
+  await table.evaluate((t) => { t.scrollTop = 44 * 60; });
+  await table.locator('.row', {hasText: /^Item 6[0-9]$/}).first().waitFor();
+  check(true, 'rows scrolled into view are asked for');
+  await screen.screenshot({path: join(outDir, 'sample-long-list.png')});
+  await page.locator('.bar-button.back').click();
+  await title.filter({hasText: 'Sample'}).waitFor();
+
+  // A web view shows the page the application loaded.
+  await page.locator('.bar-button', {hasText: 'Info'}).click();
+  await title.filter({hasText: 'Info'}).waitFor();
+  const frame = page.frameLocator('.v-web iframe');
+  await frame.locator('h1', {hasText: 'Sample'}).waitFor();
+  check(true, 'the web view draws its content');
+  await screen.screenshot({path: join(outDir, 'sample-info.png')});
+  await page.locator('.bar-button.back').click();
+  await title.filter({hasText: 'Sample'}).waitFor();
+
+  check(pageErrors.length === 0, `no script errors on the page ${pageErrors.join('; ')}`);
+
+  // Home ends the application in order.
+  await page.locator('#home').click();
+  const end = await Promise.race([sample.exited, new Promise((r) => setTimeout(() => r(null), 10000))]);
+  check(end && end.code === 0, `Home ends the program with status 0 (${JSON.stringify(end)})`);
+  await page.locator('.ended').waitFor();
+  await screen.screenshot({path: join(outDir, 'sample-ended.png')});
+} catch (err) {
+  failed = true;
+  console.error(err.stack || String(err));
+} finally {
+  await context?.close().catch(() => {});
+  if (sample.child.exitCode === null) sample.child.kill('SIGTERM');
+  rmSync(profile, {recursive: true, force: true});
+}
+console.log(failed ? 'FAILED' : 'PASSED');
+process.exit(failed ? 1 : 0);
