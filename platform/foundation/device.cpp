@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "foundation/log.h"
 #include "foundation/plist.h"
 #include "foundation/strings.h"
 
@@ -117,7 +118,9 @@ const Device& Device::shared() {
     if (!slot) {
         const char* env = std::getenv("TOGGLEPANE_ROOT");
         std::optional<Device> fromEnv;
-        if (env && *env) fromEnv = fromOptions(std::nullopt, nullptr);
+        std::string error = "no device root set";
+        if (env && *env) fromEnv = fromOptions(std::nullopt, &error);
+        if (!fromEnv) log(error + "; every file operation is refused");
         slot = std::make_unique<Device>(fromEnv ? std::move(*fromEnv) : unconfigured());
     }
     return *slot;
@@ -134,6 +137,8 @@ void Device::setShared(Device device) {
 
 std::string Device::real(std::string_view devicePath) const {
     if (!configured_) return {};
+    // The system calls stop at a NUL byte; cut there first, or "..\0" would pass as a name and act as "..".
+    devicePath = devicePath.substr(0, devicePath.find('\0'));
     std::string inside = cleanComponents(devicePath);
     if (inside.empty()) return root_.empty() ? "/" : root_;
     return root_ + inside;

@@ -15,6 +15,7 @@ namespace foundation::plist {
 struct Value;
 using Array = std::vector<Value>;
 using Dict = std::map<std::string, Value>;
+// Binary files keep microseconds, XML files whole seconds (the format's text form has no fraction).
 struct Date {
     double secondsSince2001 = 0;  // the platform's reference date
     bool operator==(const Date&) const = default;
@@ -39,15 +40,25 @@ struct Value {
     Value(Array a) : v(std::move(a)) {}
     Value(Dict d) : v(std::move(d)) {}
 
-    template <class T> bool is() const { return std::holds_alternative<T>(v); }
-    template <class T> const T* get() const { return std::get_if<T>(&v); }
-    template <class T> T* get() { return std::get_if<T>(&v); }
+    template <class T>
+    bool is() const {
+        return std::holds_alternative<T>(v);
+    }
+    template <class T>
+    const T* get() const {
+        return std::get_if<T>(&v);
+    }
+    template <class T>
+    T* get() {
+        return std::get_if<T>(&v);
+    }
     bool operator==(const Value&) const = default;
 };
 
 enum class Format { Xml, Binary };
 
-// nullopt when the bytes are not a property list (malformed, truncated, empty).
+// nullopt when the bytes are not a property list (malformed, truncated, empty). Binary input is checked for
+// sound structure first; text that is not UTF-8 is written as U+FFFD and stops at a NUL byte.
 std::optional<Value> parse(std::string_view bytes);
 std::string serialize(const Value& value, Format format);
 
@@ -67,8 +78,10 @@ ReadResult readDictionaryReal(const std::string& realPath);
 // Writes the whole file atomically (temporary file in the same directory, synced, renamed, directory synced).
 Status writeFile(std::string_view devicePath, const Value& value, Format format);
 
-// The object formatted as "%@" formats it: strings as themselves, numbers in decimal, booleans "1"/"0",
-// arrays and dictionaries in the platform's description syntax.
+// The object formatted as "%@" formats it: strings as themselves, integers in decimal, reals as "%.16g"
+// prints them ("2.5", "0.1", "1e+20"), booleans "1"/"0", dates as "2001-01-01 00:00:00 +0000", data as
+// "<01020304 05>", arrays and dictionaries in the platform's description syntax ("(\n    a,\n    b\n)",
+// "{\n    key = value;\n}"; nested strings other than plain words are quoted).
 std::string describe(const Value& value);
 
 // String array helper: the strings of an array value, other elements skipped; empty for a non-array.

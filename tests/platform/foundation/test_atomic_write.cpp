@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <random>
-#include <set>
 
 #include "foundation/files.h"
 #include "foundation/plist.h"
@@ -37,26 +36,33 @@ TEST(AtomicWrite, KilledWriterNeverLeavesATornFile) {
     ASSERT_TRUE(plist::writeFile(path, version(0), plist::Format::Binary));
 
     std::mt19937 random(12345);
-    std::set<std::int64_t> seen;
     for (int round = 0; round < 25; ++round) {
+        int progress[2];
+        ASSERT_EQ(pipe(progress), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(progress[0]);
             for (int n = 1;; ++n) {
                 plist::writeFile(path, version(n), n % 2 ? plist::Format::Binary : plist::Format::Xml);
+                if (n == 1) (void)!write(progress[1], "w", 1);
             }
         }
-        sleepMicroseconds(std::uniform_int_distribution<long>(500, 40000)(random));
+        close(progress[1]);
+        // Once the first write is done, the kill lands somewhere in a later one.
+        char done = 0;
+        ASSERT_EQ(read(progress[0], &done, 1), 1);
+        close(progress[0]);
+        sleepMicroseconds(std::uniform_int_distribution<long>(0, 20000)(random));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
 
-        plist::ReadResult read = plist::readDictionary(path);
-        ASSERT_TRUE(read.ok()) << "round " << round;
-        const plist::Dict& dict = *read.value.get<plist::Dict>();
+        plist::ReadResult result = plist::readDictionary(path);
+        ASSERT_TRUE(result.ok()) << "round " << round;
+        const plist::Dict& dict = *result.value.get<plist::Dict>();
         std::int64_t n = *dict.at("Version").get<std::int64_t>();
-        EXPECT_EQ(read.value, version(static_cast<int>(n))) << "round " << round;
-        seen.insert(n);
+        EXPECT_GE(n, 1) << "round " << round;
+        EXPECT_EQ(result.value, version(static_cast<int>(n))) << "round " << round;
     }
-    EXPECT_GT(seen.size(), 1u);  // the writer did get somewhere between kills
 }

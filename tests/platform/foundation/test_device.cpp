@@ -24,6 +24,8 @@ TEST(Device, DotDotNeverClimbsAboveTheRoot) {
     EXPECT_EQ(device.real("/var/../../.."), "/srv/root");
     EXPECT_EQ(device.real("/var/mobile/../root/x"), "/srv/root/var/root/x");
     EXPECT_EQ(device.real("../x"), "/srv/root/x");
+    EXPECT_EQ(device.real(std::string_view("/..\0/etc", 8)), "/srv/root");
+    EXPECT_EQ(device.real(std::string_view("/var/..\0", 8)), "/srv/root");
 }
 
 TEST(Device, RealSystemAndRelativeRoots) {
