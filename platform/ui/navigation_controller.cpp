@@ -6,7 +6,27 @@ namespace ui {
 
 namespace {
 constexpr double kBarHeight = 44;
-}
+
+// The stack's container: keeps the top screen's view filling the space under the bar when it is resized.
+class NavigationView : public View {
+  public:
+    static std::shared_ptr<NavigationView> create(NavigationController* owner) {
+        return std::shared_ptr<NavigationView>(new NavigationView(owner));
+    }
+    void setFrame(Rect frame) override {
+        View::setFrame(frame);
+        ViewController* top = owner_->topViewController();
+        if (!top || !top->isViewLoaded()) return;
+        double bar = owner_->isNavigationBarHidden() ? 0 : kBarHeight;
+        auto content = top->view();
+        if (content->superview() == this) content->setFrame({0, bar, frame.w, frame.h - bar});
+    }
+
+  private:
+    explicit NavigationView(NavigationController* owner) : View({0, 0, 320, 460}), owner_(owner) {}
+    NavigationController* owner_;
+};
+}  // namespace
 
 std::shared_ptr<NavigationController> NavigationController::create(std::shared_ptr<ViewController> root) {
     auto nav = std::shared_ptr<NavigationController>(new NavigationController());
@@ -23,7 +43,7 @@ NavigationController::~NavigationController() {
 }
 
 void NavigationController::loadView() {
-    setView(View::create({0, 0, 320, 460}));
+    setView(NavigationView::create(this));
     showTop(false);
 }
 

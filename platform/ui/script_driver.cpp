@@ -146,7 +146,8 @@ std::optional<Target> findRow(const std::string& text, const std::function<bool(
         double y = found->data.value("y", 0.0), h = found->data.value("height", 44.0);
         double scroll = table->value("scroll", 0.0), height = (*table)["frame"][3].get<double>();
         if (y < scroll || y + h > scroll + height) {
-            dispatch({{"type", "scroll"}, {"id", found->table}, {"offset", y}});
+            double offset = y < scroll ? y : y + h - height;
+            dispatch({{"type", "scroll"}, {"id", found->table}, {"offset", offset}});
             settle();
             found = match(snapshot(), text, isRow);
             if (!found) error = "row left the table: " + text;
@@ -202,6 +203,11 @@ std::string runScriptCommand(const std::string& rawLine) {
         std::string block = renderScreen(snapshot());
         block.pop_back();  // the caller writes the line end
         return block;
+    }
+    // The window under an alert takes no events; say so rather than failing to find what the alert covers.
+    if (command == "tap" || command == "switch" || command == "detail" || command == "back" ||
+        command == "move" || command == "scroll") {
+        if (!snapshot()["alerts"].empty()) return "error: an alert is showing";
     }
     if (command == "tap") {
         if (arg.empty()) return "error: tap needs a text";
@@ -272,7 +278,8 @@ std::string runScriptCommand(const std::string& rawLine) {
         std::string fromText = splitFirst(arg, toText);
         json from, to;
         if (!parsePath(fromText, from) || !parsePath(toText, to)) return "error: usage: move S:R S:R";
-        auto all = tables(snapshot());
+        json snap = snapshot();
+        auto all = tables(snap);
         if (all.empty()) return "error: no table on the screen";
         const json* table = all.front();
         for (auto* t : all)

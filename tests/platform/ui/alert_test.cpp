@@ -20,7 +20,7 @@ struct OlderForm : ui::AlertDelegate {
 };
 
 class AlertTest : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         behind = ui::Button::create(ui::ButtonType::RoundedRect, {0, 0, 100, 40});
@@ -50,13 +50,15 @@ TEST_F(AlertTest, WillPresentRunsAfterShowReturnsAndTheFrontAlertAnswers) {
     EXPECT_EQ(ui::dispatch({{"type", "tap"}, {"id", behind->elementId()}}), "an alert is showing");
     EXPECT_EQ(taps, 0);
 
-    EXPECT_EQ(ui::dispatch({{"type", "alert"}, {"id", second->elementId()}, {"index", 3}}), "no such button: 3");
+    EXPECT_EQ(ui::dispatch({{"type", "alert"}, {"id", second->elementId()}, {"index", 3}}),
+              "no such button: 3");
     EXPECT_EQ(ui::dispatch({{"type", "alert"}, {"id", second->elementId()}, {"index", 0}}), "");
     EXPECT_EQ(ui::dispatch({{"type", "alert"}, {"id", first->elementId()}, {"index", 1}}), "");
     EXPECT_EQ(recorder.events.back(), "First index 1");
     EXPECT_TRUE(ui::Alert::visibleAlerts().empty());
     EXPECT_EQ(ui::dispatch({{"type", "tap"}, {"id", behind->elementId()}}), "");
-    EXPECT_EQ(ui::dispatch({{"type", "alert"}, {"id", first->elementId()}, {"index", 0}}), "no alert is showing");
+    EXPECT_EQ(ui::dispatch({{"type", "alert"}, {"id", first->elementId()}, {"index", 0}}),
+              "no alert is showing");
 }
 
 TEST_F(AlertTest, OlderCallbackFormCountsFromOne) {
@@ -97,7 +99,8 @@ TEST_F(AlertTest, WillPresentCanAddAFieldThatTheUserTypesInto) {
             if (index == 1) answer = field->text();
         }
     } carrier;
-    auto alert = ui::Alert::create("Carrier Name", "Enter carrier name.", &carrier, {"Cancel", "Set Carrier"});
+    auto alert =
+        ui::Alert::create("Carrier Name", "Enter carrier name.", &carrier, {"Cancel", "Set Carrier"});
     ui::Rect before = alert->frame();
     alert->show();
     settle();

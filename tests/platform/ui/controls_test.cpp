@@ -19,7 +19,8 @@ TEST_F(UiTest, SwitchTellsOnlyOfTheUsersChanges) {
     EXPECT_EQ(ui::dispatch({{"type", "switch"}, {"id", sw->elementId()}, {"on", true}}), "");
     EXPECT_EQ(changes, 1) << "no change, no event";
     EXPECT_EQ(ui::dispatch({{"type", "switch"}, {"id", sw->elementId()}}), "missing field: on");
-    EXPECT_EQ(ui::dispatch({{"type", "tap"}, {"id", sw->elementId()}}), "a switch is flipped with the switch event");
+    EXPECT_EQ(ui::dispatch({{"type", "tap"}, {"id", sw->elementId()}}),
+              "a switch is flipped with the switch event");
 }
 
 TEST_F(UiTest, SwitchActionMayReloadTheTableThatHoldsIt) {
@@ -70,9 +71,11 @@ TEST_F(UiTest, ButtonsFieldsAndHiddenViews) {
     EXPECT_EQ(typed, "Carrier") << "setText is not the user's typing";
 
     button->setHidden(true);
-    EXPECT_EQ(ui::dispatch({{"type", "tap"}, {"id", button->elementId()}}), "element is hidden: " + button->elementId());
+    EXPECT_EQ(ui::dispatch({{"type", "tap"}, {"id", button->elementId()}}),
+              "element is hidden: " + button->elementId());
     EXPECT_EQ(taps, 1);
-    EXPECT_EQ(ui::dispatch({{"type", "nonsense"}, {"id", field->elementId()}}), "unknown event type: nonsense");
+    EXPECT_EQ(ui::dispatch({{"type", "nonsense"}, {"id", field->elementId()}}),
+              "unknown event type: nonsense");
     EXPECT_EQ(ui::dispatch(nlohmann::json::array()), "event is not an object");
     EXPECT_EQ(ui::dispatch({{"type", "tap"}}), "missing field: id");
 }

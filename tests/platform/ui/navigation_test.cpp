@@ -3,7 +3,7 @@
 namespace {
 
 class Screen : public ui::ViewController {
-public:
+  public:
     static std::shared_ptr<Screen> create(std::string title) {
         auto s = std::shared_ptr<Screen>(new Screen());
         s->setTitle(std::move(title));
@@ -22,7 +22,7 @@ public:
 };
 
 class NavigationTest : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         root = Screen::create("Togglepane");

@@ -1,3 +1,5 @@
+#include "ui/script_driver.h"
+
 #include <stdio.h>
 #include <sys/wait.h>
 
@@ -6,13 +8,12 @@
 #include <sstream>
 
 #include "sample/sample_screen.h"
-#include "ui/script_driver.h"
 #include "ui_test_support.h"
 
 namespace {
 
 class ScriptTest : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         ASSERT_TRUE(sample::installBundle());
@@ -36,16 +37,22 @@ const char* kMenu =
     "  row: Checked | accessory=detail | image=Checkmark.png\n"
     "section: Actions\n"
     "  row: Ask Name\n"
-    "  row: Busy\n"
-    "section: Order\n"
-    "  row: Red | image=Gear.png\n"
-    "  row: Green | image=Gear.png\n"
-    "  row: Blue | image=Gear.png\n"
+    "section: Order\n"  // its rows are below the table's view: not asked for yet
     "text: Ready\n"
     "image: Gear.png @ 290,450 30x30\n"
     "end";
 
-TEST_F(ScriptTest, ScreenPrintsTheFrontScreen) { EXPECT_EQ(run("screen"), kMenu); }
+TEST_F(ScriptTest, ScreenPrintsTheFrontScreen) {
+    EXPECT_EQ(run("screen"), kMenu);
+    EXPECT_EQ(run("scroll Blue"), "ok");
+    std::string screen = run("screen");
+    EXPECT_NE(screen.find("section: Switches\nsection: Screens\n  row: Long List"), std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("section: Order\n  row: Red | image=Gear.png\n  row: Green | image=Gear.png\n"
+                          "  row: Blue | image=Gear.png\ntext: Ready\n"),
+              std::string::npos)
+        << screen;
+}
 
 TEST_F(ScriptTest, SwitchesAlertsAndTextGoThroughTheDispatcher) {
     EXPECT_EQ(run("switch Bluetooth on"), "ok");
@@ -59,8 +66,10 @@ TEST_F(ScriptTest, SwitchesAlertsAndTextGoThroughTheDispatcher) {
     EXPECT_EQ(run("tap Details"), "error: an alert is showing");
     EXPECT_EQ(run("type Ann  # a trailing comment"), "ok");
     screen = run("screen");
-    EXPECT_NE(screen.find("alert: Your Name\n  message: Who are you?\n  field: Ann\n  button: Cancel\n  button: OK\nend"),
-              std::string::npos)
+    EXPECT_NE(
+        screen.find(
+            "alert: Your Name\n  message: Who are you?\n  field: Ann\n  button: Cancel\n  button: OK\nend"),
+        std::string::npos)
         << screen;
     EXPECT_EQ(run("alert Maybe"), "error: the alert has no button: Maybe");
     EXPECT_EQ(run("alert OK"), "ok");
@@ -116,9 +125,12 @@ TEST_F(ScriptTest, MoveRowsInEditingMode) {
     EXPECT_EQ(run("move 0:0 3:2"), "error: row cannot be moved");
     EXPECT_EQ(run("move 3:x 3:2"), "error: usage: move S:R S:R");
     EXPECT_EQ(run("tap Done"), "ok");
+    EXPECT_EQ(run("scroll Red"), "ok");
     std::string screen = run("screen");
-    EXPECT_NE(screen.find("  row: Green | image=Gear.png\n  row: Blue | image=Gear.png\n  row: Red | image=Gear.png\n"),
-              std::string::npos)
+    EXPECT_NE(
+        screen.find(
+            "  row: Green | image=Gear.png\n  row: Blue | image=Gear.png\n  row: Red | image=Gear.png\n"),
+        std::string::npos)
         << screen;
     EXPECT_NE(screen.find("text: Order: Green, Blue, Red\n"), std::string::npos);
 }
@@ -145,9 +157,8 @@ TEST_F(ScriptTest, JsonFormCarriesFramesAndIds) {
 
 // The program itself: stdin commands, answers on stdout, nothing else there, "home" ends it with status 0.
 TEST(SampleProgram, RunsAScriptAndEndsInOrder) {
-    const char* build = std::getenv("TOGGLEPANE_BUILD_DIR");
-    ASSERT_NE(build, nullptr);
-    std::string program = std::string(build) + "/tests/platform/ui/ui_sample";
+    // Next to this test program (TOGGLEPANE_BUILD_DIR is only set under ctest).
+    std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ui_sample";
     char pattern[] = "/tmp/ui_script.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     std::string dir = pattern;
@@ -155,7 +166,8 @@ TEST(SampleProgram, RunsAScriptAndEndsInOrder) {
         std::ofstream script(dir + "/script.txt");
         script << "# a comment\nswitch Wi-Fi off\n\ntap Nowhere\nhome\nscreen\n";
     }
-    std::string command = program + " --verbose --script < " + dir + "/script.txt > " + dir + "/out.txt 2>/dev/null";
+    std::string command =
+        program + " --verbose --script < " + dir + "/script.txt > " + dir + "/out.txt 2>/dev/null";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -6,7 +6,7 @@ namespace {
 
 // A data source that records what the table asks for.
 class Counting : public ui::TableDataSource, public ui::TableDelegate {
-public:
+  public:
     int sections = 1;
     int rows = 2000;
     std::vector<ui::IndexPath> asked;
@@ -17,13 +17,16 @@ public:
     int made = 0;
 
     int numberOfSectionsInTableView(ui::TableView&) override { return sections; }
-    int numberOfRowsInSection(ui::TableView&, int) override { return names.empty() ? rows : int(names.size()); }
+    int numberOfRowsInSection(ui::TableView&, int) override {
+        return names.empty() ? rows : int(names.size());
+    }
     std::optional<std::string> titleForHeaderInSection(ui::TableView&, int s) override {
         return "Section " + std::to_string(s);
     }
     std::shared_ptr<ui::TableCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override {
         asked.push_back(ip);
-        std::shared_ptr<ui::TableCell> cell = reuse ? table.dequeueReusableCellWithIdentifier("Row") : nullptr;
+        std::shared_ptr<ui::TableCell> cell =
+            reuse ? table.dequeueReusableCellWithIdentifier("Row") : nullptr;
         if (!cell) {
             cell = ui::TableCell::create("Row");
             ++made;
@@ -50,7 +53,7 @@ public:
 };
 
 class TableTest : public UiTest {
-protected:
+  protected:
     std::shared_ptr<ui::TableView> makeTable(ui::TableViewStyle style = ui::TableViewStyle::Plain) {
         table = ui::TableView::create({0, 0, 320, 367}, style);
         table->setDataSource(&data);
@@ -76,7 +79,7 @@ TEST_F(TableTest, AsksOnlyForAScreenfulOfRowsAndAgainWhenScrolled) {
     EXPECT_LE(data.asked.size(), 11u);
     EXPECT_GE(data.asked.size(), 9u);
     EXPECT_EQ(snap["views"][0]["sections"][0]["rowCount"], 2000);
-    EXPECT_EQ(snap["views"][0]["contentHeight"], 2000 * 44);
+    EXPECT_EQ(snap["views"][0]["contentHeight"], 22 + 2000 * 44);  // a plain header of 22 points
 
     data.asked.clear();
     EXPECT_EQ(ui::dispatch({{"type", "scroll"}, {"id", table->elementId()}, {"offset", 44 * 1000}}), "");
@@ -95,7 +98,7 @@ TEST_F(TableTest, AsksOnlyForAScreenfulOfRowsAndAgainWhenScrolled) {
 
     // Scrolling past the end is clamped to the last screenful.
     table->setContentOffset(1e9);
-    EXPECT_EQ(table->contentOffset(), 2000 * 44 - 367);
+    EXPECT_EQ(table->contentOffset(), 22 + 2000 * 44 - 367);
 }
 
 TEST_F(TableTest, ReusesDroppedCellsByIdentifier) {
@@ -164,10 +167,13 @@ TEST_F(TableTest, MovesRowsOnlyInEditingModeAndKeepsTheCells) {
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 1}), edge);
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 2})->text(), "Bluetooth");
 
-    EXPECT_EQ(ui::dispatch({{"type", "move"}, {"id", id}, {"from", {0, 0}}, {"to", {0, 3}}}), "row cannot be moved");
-    EXPECT_EQ(ui::dispatch({{"type", "move"}, {"id", id}, {"from", {0, 1}}, {"to", {0, 4}}}), "no such destination");
+    EXPECT_EQ(ui::dispatch({{"type", "move"}, {"id", id}, {"from", {0, 0}}, {"to", {0, 3}}}),
+              "row cannot be moved");
+    EXPECT_EQ(ui::dispatch({{"type", "move"}, {"id", id}, {"from", {0, 1}}, {"to", {0, 4}}}),
+              "no such destination");
     EXPECT_EQ(ui::dispatch({{"type", "move"}, {"id", id}, {"from", {0, 9}}, {"to", {0, 1}}}), "no such row");
-    EXPECT_EQ(ui::dispatch({{"type", "move"}, {"id", id}, {"from", "x"}}), "move needs from and to as [section, row]");
+    EXPECT_EQ(ui::dispatch({{"type", "move"}, {"id", id}, {"from", "x"}}),
+              "move needs from and to as [section, row]");
     EXPECT_EQ(data.moves.size(), 1u);
 }
 

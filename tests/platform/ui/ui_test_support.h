@@ -14,7 +14,7 @@
 #include "ui/ui.h"
 
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/ui_test.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -8,7 +8,8 @@ namespace {
 struct Recorder : ui::WebViewDelegate {
     std::vector<std::string> events;
     bool allowLinks = true;
-    bool shouldStartLoadWithRequest(ui::WebView&, const std::string& url, ui::WebNavigationType type) override {
+    bool shouldStartLoadWithRequest(ui::WebView&, const std::string& url,
+                                    ui::WebNavigationType type) override {
         events.push_back(std::string(type == ui::WebNavigationType::LinkClicked ? "link " : "load ") + url);
         return type != ui::WebNavigationType::LinkClicked || allowLinks;
     }
@@ -19,7 +20,8 @@ struct Recorder : ui::WebViewDelegate {
 // Runs the loop until the view is done loading (the file is read on another thread).
 void waitFor(ui::WebView& view) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (view.isLoading() && std::chrono::steady_clock::now() < until) foundation::RunLoop::main().runFor(0.01);
+    while (view.isLoading() && std::chrono::steady_clock::now() < until)
+        foundation::RunLoop::main().runFor(0.01);
     foundation::RunLoop::main().runUntilIdle();
 }
 
@@ -46,8 +48,10 @@ TEST_F(UiTest, WebViewLoadsFileUrlsAndAsksBeforeFollowingLinks) {
     waitFor(*web);
     EXPECT_EQ(web->content(), "<p>About</p>");
     recorder.allowLinks = false;
-    EXPECT_EQ(ui::dispatch({{"type", "link"}, {"id", web->elementId()}, {"url", "http://elsewhere.invalid/"}}), "");
-    EXPECT_EQ(web->url(), "file:///Applications/Togglepane.app/About.html") << "a refused link keeps the page";
+    EXPECT_EQ(
+        ui::dispatch({{"type", "link"}, {"id", web->elementId()}, {"url", "http://elsewhere.invalid/"}}), "");
+    EXPECT_EQ(web->url(), "file:///Applications/Togglepane.app/About.html")
+        << "a refused link keeps the page";
     EXPECT_EQ(recorder.events,
               (std::vector<std::string>{"load file:///Applications/Togglepane.app/Help.html", "finish",
                                         "link file:///Applications/Togglepane.app/About.html", "finish",

@@ -26,7 +26,11 @@ int serve(const std::string& spec) {
 }
 }  // namespace
 
-int main(int argc, char** argv) { return sample::runSample(argc, argv, serve); }
+int main(int argc, char** argv) {
+    return sample::runSample(argc, argv, serve);
+}
 #else
-int main(int argc, char** argv) { return sample::runSample(argc, argv, nullptr); }
+int main(int argc, char** argv) {
+    return sample::runSample(argc, argv, nullptr);
+}
 #endif

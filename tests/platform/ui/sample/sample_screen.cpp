@@ -24,7 +24,6 @@ namespace {
 
 const char* kBundle = "/Applications/Sample.app";
 
-
 std::string pngBytes(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     std::vector<std::uint8_t> pixels(std::size_t(w) * h * 4);
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
@@ -49,7 +48,7 @@ std::string pngBytes(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t 
 
 // ---- The long list: 2,000 plain rows, made only as they come into view.
 class LongListView : public ui::View, public ui::TableDataSource, public ui::TableDelegate {
-public:
+  public:
     static std::shared_ptr<LongListView> create(ui::Rect frame) {
         auto view = std::shared_ptr<LongListView>(new LongListView(frame));
         view->table_ = ui::TableView::create({0, 0, frame.w, frame.h}, ui::TableViewStyle::Plain);
@@ -69,13 +68,13 @@ public:
         table.deselectRowAtIndexPath(ip, true);
     }
 
-private:
+  private:
     using ui::View::View;
     std::shared_ptr<ui::TableView> table_;
 };
 
 class LongListController : public ui::ViewController {
-public:
+  public:
     static std::shared_ptr<LongListController> create() {
         auto c = std::shared_ptr<LongListController>(new LongListController());
         c->setTitle("Long List");
@@ -86,7 +85,7 @@ public:
 
 // ---- The details page: a label, images (one that decodes, one that does not) and a button with an alert.
 class DetailsController : public ui::ViewController {
-public:
+  public:
     static std::shared_ptr<DetailsController> create() {
         auto c = std::shared_ptr<DetailsController>(new DetailsController());
         c->setTitle("Details");
@@ -117,7 +116,7 @@ public:
 
 // ---- The info page: a web view on a page of the bundle.
 class InfoController : public ui::ViewController, public ui::WebViewDelegate {
-public:
+  public:
     static std::shared_ptr<InfoController> create() {
         auto c = std::shared_ptr<InfoController>(new InfoController());
         c->setTitle("Info");
@@ -143,13 +142,16 @@ public:
         if (web_) web_->setDelegate(nullptr);
     }
 
-private:
+  private:
     std::shared_ptr<ui::WebView> web_;
 };
 
 // ---- The menu: a grouped table that is its own data source and delegate.
-class MenuView : public ui::View, public ui::TableDataSource, public ui::TableDelegate, public ui::AlertDelegate {
-public:
+class MenuView : public ui::View,
+                 public ui::TableDataSource,
+                 public ui::TableDelegate,
+                 public ui::AlertDelegate {
+  public:
     static std::shared_ptr<MenuView> create(ui::Rect frame, ui::ViewController* owner) {
         auto view = std::shared_ptr<MenuView>(new MenuView(frame));
         view->owner_ = owner;
@@ -236,7 +238,8 @@ public:
         table.deselectRowAtIndexPath(ip, true);
         auto* nav = owner_->navigationController();
         if (ip.section == 1 && ip.row == 0 && nav) nav->pushViewController(DetailsController::create(), true);
-        if (ip.section == 1 && ip.row == 1 && nav) nav->pushViewController(LongListController::create(), true);
+        if (ip.section == 1 && ip.row == 1 && nav)
+            nav->pushViewController(LongListController::create(), true);
         if (ip.section == 2 && ip.row == 0) {
             ui::Alert::create("Your Name", "Who are you?", this, {"Cancel", "OK"})->show();
         }
@@ -263,7 +266,7 @@ public:
         field_.reset();
     }
 
-private:
+  private:
     using ui::View::View;
 
     // The overlay is made and shown on its own thread, hidden by a timer on the main thread.
@@ -272,9 +275,8 @@ private:
             auto hud = ui::ProgressHud::create();
             hud->setText("Working.\nPlease wait.");
             hud->show(true);
-            foundation::RunLoop::main().post([hud] {
-                foundation::RunLoop::main().addTimer(1.0, [hud] { hud->hide(); });
-            });
+            foundation::RunLoop::main().post(
+                [hud] { foundation::RunLoop::main().addTimer(1.0, [hud] { hud->hide(); }); });
         }).detach();
     }
 
@@ -288,23 +290,25 @@ private:
 };
 
 class MenuController : public ui::ViewController {
-public:
+  public:
     static std::shared_ptr<MenuController> create() {
         auto c = std::shared_ptr<MenuController>(new MenuController());
         c->setTitle("Sample");
         std::weak_ptr<MenuController> weak = c;
-        c->navigationItem().setLeftBarButton(ui::BarButton::create("Info", ui::BarButtonStyle::Bordered, [weak] {
-            if (auto self = weak.lock(); self && self->navigationController())
-                self->navigationController()->pushViewController(InfoController::create(), true);
-        }));
-        c->navigationItem().setRightBarButton(ui::BarButton::create("Edit", ui::BarButtonStyle::Bordered, [weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            auto menu = std::static_pointer_cast<MenuView>(self->view());
-            menu->toggleEditing();
-            self->navigationItem().rightBarButton()->setTitle(menu->isEditing() ? "Done" : "Edit");
-            self->navigationItem().setHidesBackButton(menu->isEditing());
-        }));
+        c->navigationItem().setLeftBarButton(
+            ui::BarButton::create("Info", ui::BarButtonStyle::Bordered, [weak] {
+                if (auto self = weak.lock(); self && self->navigationController())
+                    self->navigationController()->pushViewController(InfoController::create(), true);
+            }));
+        c->navigationItem().setRightBarButton(
+            ui::BarButton::create("Edit", ui::BarButtonStyle::Bordered, [weak] {
+                auto self = weak.lock();
+                if (!self) return;
+                auto menu = std::static_pointer_cast<MenuView>(self->view());
+                menu->toggleEditing();
+                self->navigationItem().rightBarButton()->setTitle(menu->isEditing() ? "Done" : "Edit");
+                self->navigationItem().setHidesBackButton(menu->isEditing());
+            }));
         return c;
     }
     void loadView() override { setView(MenuView::create({0, 0, 320, 412}, this)); }
@@ -361,7 +365,8 @@ int runSample(int argc, char** argv, const ServeFn& serve) {
         } else if (arg == "--verbose") {
             foundation::setLogVerbose(true);
         } else {
-            std::fprintf(stderr, "usage: ui_sample [--root DIR] (--script | --serve [ADDR:]PORT) [--verbose]\n");
+            std::fprintf(stderr,
+                         "usage: ui_sample [--root DIR] (--script | --serve [ADDR:]PORT) [--verbose]\n");
             return 2;
         }
     }
@@ -398,7 +403,8 @@ int runSample(int argc, char** argv, const ServeFn& serve) {
         return 1;
     }
     launch();
-    int status = script ? ui::runScript(std::cin, std::cout) : serve(serveAddress.empty() ? "0" : serveAddress);
+    int status =
+        script ? ui::runScript(std::cin, std::cout) : serve(serveAddress.empty() ? "0" : serveAddress);
     cleanup();
     return status;
 }
