@@ -153,7 +153,8 @@ struct CenterState {
         }
         socketName = name;
         boundRoot = root;
-        registrationDevice = std::string(kRegistryDir) + "/" + std::to_string(::getpid()) + "-" + std::to_string(n);
+        registrationDevice =
+            std::string(kRegistryDir) + "/" + std::to_string(::getpid()) + "-" + std::to_string(n);
         registrationReal = realPath(registrationDevice);
         int socketFd = fd;
         sourceId = RunLoop::main().addSource(socketFd, [this, socketFd] { receive(socketFd); });
@@ -196,7 +197,8 @@ struct CenterState {
         }
     }
 
-    // Calls every observer of `name`, one after the other; an observer removed by an earlier callback is skipped.
+    // Calls every observer of `name`, one after the other; an observer removed by an earlier callback is
+    // skipped.
     void deliver(const std::string& name) {
         std::vector<Id> ids;
         {
@@ -235,7 +237,8 @@ bool sendTo(int sender, const std::string& socketName, std::string_view name) {
     socklen_t len = abstractAddress(socketName, &addr);
     for (;;) {
         // A blocking send: when the observer's queue is full it waits for room instead of dropping the name.
-        if (::sendto(sender, name.data(), name.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&addr), len) >= 0)
+        if (::sendto(sender, name.data(), name.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&addr),
+                     len) >= 0)
             return true;
         if (errno == EINTR) continue;
         if (errno == ECONNREFUSED || errno == ENOENT) return false;
@@ -252,7 +255,14 @@ Status notifyPost(std::string_view name) {
     std::string text(name);
     int sender = -1;
     for (const std::string& entry : files::list(kRegistryDir)) {
-        if (entry.empty() || entry[0] == '.') continue;  // temporary files of a registration being rewritten
+        if (entry.empty()) continue;
+        if (entry[0] == '.') {
+            // A registration being rewritten; left behind only when its writer died before the rename.
+            pid_t writer = static_cast<pid_t>(std::atol(entry.c_str() + 1));
+            if (writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH) [[maybe_unused]]
+                Status ignored = files::remove(std::string(kRegistryDir) + "/" + entry);
+            continue;
+        }
         auto r = readRegistration(entry);
         if (!r) continue;
         if (r->pid != ::getpid() && ::kill(r->pid, 0) != 0 && errno == ESRCH) {
@@ -280,12 +290,12 @@ Status notifyPost(std::string_view name) {
     return Status::success();
 }
 
-
 struct NotificationCenter::Impl : CenterState {};
 
 NotificationCenter& NotificationCenter::darwin() {
     static NotificationCenter* center = [] {
-        auto* c = new NotificationCenter;  // never destroyed: callbacks may still arrive while the process ends
+        auto* c =
+            new NotificationCenter;  // never destroyed: callbacks may still arrive while the process ends
         gImpl = c->impl_;
         std::atexit(removeRegistrationAtExit);
         return c;

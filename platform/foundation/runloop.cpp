@@ -22,7 +22,7 @@ constexpr auto kMinimumInterval = std::chrono::milliseconds(1);
 
 RunLoop::Clock::duration toDuration(double seconds) {
     if (!(seconds > 0)) return RunLoop::Clock::duration::zero();  // also catches NaN
-    seconds = std::min(seconds, 1e9);                            // about thirty years: "never" in practice
+    seconds = std::min(seconds, 1e9);                             // about thirty years: "never" in practice
     return std::chrono::duration_cast<RunLoop::Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
@@ -45,7 +45,8 @@ struct RunLoop::Impl {
     std::mutex mutex;
     std::deque<std::function<void()>> posted;
     std::map<Id, Timer> timers;
-    std::set<std::tuple<TimePoint, Id>> schedule;  // ids are increasing, so equal due times fire in creation order
+    std::set<std::tuple<TimePoint, Id>>
+        schedule;  // ids are increasing, so equal due times fire in creation order
     std::map<Id, Source> sources;
     Id nextId = 1;
     Clock::duration offset{};  // added by advance()
@@ -107,7 +108,8 @@ struct RunLoop::Impl {
         return true;
     }
 
-    // Waits up to `timeout` (negative: forever) for a wake-up or a readable source, then calls readable sources.
+    // Waits up to `timeout` (negative: forever) for a wake-up or a readable source, then calls readable
+    // sources.
     bool pollOnce(int timeoutMs) {
         std::vector<pollfd> fds{{wakeFd, POLLIN, 0}};
         std::vector<Id> ids{0};
@@ -187,7 +189,8 @@ RunLoop::~RunLoop() {
 }
 
 RunLoop& RunLoop::main() {
-    static RunLoop* loop = new RunLoop;  // never destroyed: other threads may still post while the process ends
+    static RunLoop* loop =
+        new RunLoop;  // never destroyed: other threads may still post while the process ends
     return *loop;
 }
 
@@ -232,9 +235,13 @@ void RunLoop::removeSource(Id id) {
     impl_->sources.erase(id);
 }
 
-void RunLoop::run() { impl_->runUntil(Impl::TimePoint::max()); }
+void RunLoop::run() {
+    impl_->runUntil(Impl::TimePoint::max());
+}
 
-void RunLoop::runFor(double seconds) { impl_->runUntil(impl_->now() + toDuration(seconds)); }
+void RunLoop::runFor(double seconds) {
+    impl_->runUntil(impl_->now() + toDuration(seconds));
+}
 
 void RunLoop::runUntilIdle() {
     // Timers are fired only up to the moment of the call, so a repeating timer cannot keep this going.

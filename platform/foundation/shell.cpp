@@ -1,11 +1,12 @@
 // Commands run through /bin/sh. On a device root other than "/" the command is made to act inside the root:
 //
-// Device path rule: a "/" starts a device path when it begins a shell word, that is when it comes at the start
-// of the text, after a blank, after one of the operators ; & | < > ( ) `, or after an opening quote that itself
-// begins a word ("'/tmp/a b'", "\"/etc/hosts\"", ">/tmp/x", "$(cat /etc/hosts)"). Blanks inside quotes count
-// as word breaks too, so "sh -c 'rm /tmp/x'" maps the inner path. Such a path gets the root in front of it,
-// quoted for the context it sits in, unless it is /dev or under /dev (devices are the host's: "> /dev/null")
-// or already names a place inside the root. A "/" inside a word ("--file=/x", "a/b") is left alone.
+// Device path rule: a "/" starts a device path when it begins a shell word, that is when it comes at the
+// start of the text, after a blank, after one of the operators ; & | < > ( ) `, or after an opening quote
+// that itself begins a word ("'/tmp/a b'", "\"/etc/hosts\"", ">/tmp/x", "$(cat /etc/hosts)"). Blanks inside
+// quotes count as word breaks too, so "sh -c 'rm /tmp/x'" maps the inner path. Such a path gets the root in
+// front of it, quoted for the context it sits in, unless it is /dev or under /dev (devices are the host's: ">
+// /dev/null") or already names a place inside the root. A "/" inside a word ("--file=/x", "a/b") is left
+// alone.
 #include "foundation/shell.h"
 
 #include <errno.h>
@@ -30,9 +31,15 @@ namespace {
 
 constexpr const char* kCommandsLog = "/var/log/commands.log";
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool isOperator(char c) { return std::strchr(";&|<>()`", c) != nullptr && c != '\0'; }
-bool isWordBreak(char c) { return isBlank(c) || isOperator(c); }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool isOperator(char c) {
+    return std::strchr(";&|<>()`", c) != nullptr && c != '\0';
+}
+bool isWordBreak(char c) {
+    return isBlank(c) || isOperator(c);
+}
 
 bool plainWord(std::string_view text) {
     for (char c : text) {
@@ -73,7 +80,8 @@ std::string_view pathAt(std::string_view text, size_t pos) {
 }
 
 bool underDir(std::string_view path, std::string_view dir) {
-    return path == dir || (path.size() > dir.size() && path.substr(0, dir.size()) == dir && path[dir.size()] == '/');
+    return path == dir ||
+           (path.size() > dir.size() && path.substr(0, dir.size()) == dir && path[dir.size()] == '/');
 }
 
 std::string mapUnder(std::string_view command, const std::string& root) {
@@ -143,11 +151,15 @@ int waitFor(pid_t pid) {
 // change and nothing can fail to switch back.
 int runOnRealSystem(std::string_view command, std::optional<int> asUser) {
     std::string text(command);
+    if (!asUser) {
+        int status = ::system(text.c_str());
+        return status == -1 ? -1 : statusOf(status);
+    }
     pid_t pid = ::fork();
     if (pid < 0) return -1;
     if (pid == 0) {
         // Only async-signal-safe calls here: the parent may have other threads.
-        if (asUser && static_cast<uid_t>(*asUser) != ::getuid()) {
+        if (static_cast<uid_t>(*asUser) != ::getuid()) {
             // Ignored on purpose when not permitted: the command then runs as the caller, as it always did.
             [[maybe_unused]] int rc = ::setuid(static_cast<uid_t>(*asUser));
         }
@@ -166,7 +178,8 @@ int runUnderRoot(const std::string& root, std::string_view command, std::optiona
     path += ":";
     path += hostPath && *hostPath ? hostPath : "/usr/bin:/bin";
     for (char** e = environ; e && *e; ++e) {
-        if (std::strncmp(*e, "PATH=", 5) != 0 && std::strncmp(*e, "TOGGLEPANE_ROOT=", 16) != 0) env.emplace_back(*e);
+        if (std::strncmp(*e, "PATH=", 5) != 0 && std::strncmp(*e, "TOGGLEPANE_ROOT=", 16) != 0)
+            env.emplace_back(*e);
     }
     env.push_back("PATH=" + path);
     env.push_back("TOGGLEPANE_ROOT=" + root);

@@ -67,7 +67,11 @@ void deliver(const std::shared_ptr<State>& state, std::function<void(UrlCallback
 
 void fail(const std::shared_ptr<State>& state, std::string why) {
     deliver(
-        state, [why = std::move(why)](UrlCallbacks& c) { if (c.onFail) c.onFail(why); }, true);
+        state,
+        [why = std::move(why)](UrlCallbacks& c) {
+            if (c.onFail) c.onFail(why);
+        },
+        true);
 }
 
 void loadFile(const std::shared_ptr<State>& state, const std::string& devicePath) {
@@ -75,10 +79,18 @@ void loadFile(const std::shared_ptr<State>& state, const std::string& devicePath
     if (!bytes) return fail(state, "cannot read " + devicePath);
     if (!bytes->empty()) {
         deliver(
-            state, [data = std::move(*bytes)](UrlCallbacks& c) { if (c.onData) c.onData(data); }, false);
+            state,
+            [data = std::move(*bytes)](UrlCallbacks& c) {
+                if (c.onData) c.onData(data);
+            },
+            false);
     }
     deliver(
-        state, [](UrlCallbacks& c) { if (c.onFinish) c.onFinish(200); }, true);
+        state,
+        [](UrlCallbacks& c) {
+            if (c.onFinish) c.onFinish(200);
+        },
+        true);
 }
 
 void loadHttp(const std::shared_ptr<State>& state, const ParsedUrl& url, double timeoutSeconds) {
@@ -92,14 +104,22 @@ void loadHttp(const std::shared_ptr<State>& state, const ParsedUrl& url, double 
     auto result = client.Get(url.path, [&](const char* data, size_t length) {
         if (state->cancelled) return false;  // stops the transfer
         deliver(
-            state, [piece = std::string(data, length)](UrlCallbacks& c) { if (c.onData) c.onData(piece); }, false);
+            state,
+            [piece = std::string(data, length)](UrlCallbacks& c) {
+                if (c.onData) c.onData(piece);
+            },
+            false);
         return true;
     });
     if (state->cancelled) return;
     if (!result) return fail(state, httplib::to_string(result.error()));
     int status = result->status;
     deliver(
-        state, [status](UrlCallbacks& c) { if (c.onFinish) c.onFinish(status); }, true);
+        state,
+        [status](UrlCallbacks& c) {
+            if (c.onFinish) c.onFinish(status);
+        },
+        true);
 }
 
 // "%20" and friends in a file URL's path.
@@ -118,12 +138,12 @@ std::string percentDecoded(const std::string& text) {
 }
 
 class Request final : public UrlRequest {
-public:
+  public:
     explicit Request(std::shared_ptr<State> state) : state_(std::move(state)) {}
     ~Request() override { state_->cancelled = true; }
     void cancel() override { state_->cancelled = true; }
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 
@@ -143,7 +163,9 @@ std::shared_ptr<UrlRequest> UrlRequest::start(const std::string& url, UrlCallbac
             std::thread([state, path] { loadFile(state, path); }).detach();
         }
     } else if (auto parsed = parseHttp(url)) {
-        std::thread([state, parsed = *parsed, timeoutSeconds] { loadHttp(state, parsed, timeoutSeconds); }).detach();
+        std::thread([state, parsed = *parsed, timeoutSeconds] {
+            loadHttp(state, parsed, timeoutSeconds);
+        }).detach();
     } else {
         fail(state, "unsupported URL " + url);
     }

@@ -68,6 +68,7 @@ bool waitForObserver(const std::string& root, const std::string& name) {
     for (int i = 0; i < 500; ++i) {
         std::error_code ec;
         for (auto& entry : std::filesystem::directory_iterator(root + "/var/run/notify", ec)) {
+            if (entry.path().filename().string()[0] == '.') continue;  // not yet renamed into place
             std::string text;
             if (FILE* f = fopen(entry.path().c_str(), "r")) {
                 char buffer[4096];
@@ -154,8 +155,7 @@ TEST_F(NotifyTest, RegistrationOfADeadProcessIsRemovedByTheNextPost) {
     waiter.finish();
     ASSERT_FALSE(foundation::files::list("/var/run/notify").empty());
     ASSERT_TRUE(foundation::notifyPost("x.y"));
-    auto left = foundation::files::list("/var/run/notify");
-    EXPECT_TRUE(left.empty()) << left.front() << " " << *foundation::files::read("/var/run/notify/" + left.front());
+    EXPECT_TRUE(foundation::files::list("/var/run/notify").empty());
 }
 
 TEST_F(NotifyTest, ThousandPostsInARowAllArriveAtABusyObserver) {
