@@ -80,7 +80,7 @@ try {
 
   const screen = page.locator('#screen');
   const title = page.locator('.nav-title');
-  const status = page.locator('.v-label', {hasText: /Ready|Wi-Fi|Hello|Detail/});
+  const status = page.locator('.v-label', {hasText: /Ready|Wi-Fi|Hello|Detail|Order/});
   await title.filter({hasText: 'Sample'}).waitFor();
   await page.locator('.row', {hasText: 'Wi-Fi'}).waitFor();
   const gear = page.locator('.v-image img').first();
@@ -143,8 +143,36 @@ try {
   await frame.locator('h1', {hasText: 'Sample'}).waitFor();
   check(true, 'the web view draws its content');
   await screen.screenshot({path: join(outDir, 'sample-info.png')});
+  // A link followed inside the web view goes to the application, which hands this one to the system.
+  await frame.locator('a', {hasText: 'Outside'}).click();
+  await page.locator('#notice a', {hasText: 'http://127.0.0.1:9/'}).waitFor();
+  check(true, 'a link inside the web view reaches the application');
   await page.locator('.bar-button.back').click();
   await title.filter({hasText: 'Sample'}).waitFor();
+
+  // Changes made by other threads and timers arrive without a reload: the overlay comes and goes.
+  await page.locator('.row', {hasText: 'Busy'}).click();
+  await page.locator('.hud', {hasText: 'Working.'}).waitFor();
+  await screen.screenshot({path: join(outDir, 'sample-busy.png')});
+  await page.locator('.hud').waitFor({state: 'detached'});
+  check(true, 'the progress overlay shown by a thread and hidden by a timer is drawn live');
+
+  // Editing mode: drag a row by its handle to a new place.
+  await page.locator('.bar-button', {hasText: 'Edit'}).click();
+  const red = page.locator('.row', {hasText: 'Red'});
+  await red.locator('.reorder').waitFor();
+  await red.scrollIntoViewIfNeeded();
+  await page.waitForTimeout(300);
+  const handle = await red.locator('.reorder').boundingBox();
+  await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2 + 100, {steps: 8});
+  await page.mouse.up();
+  await status.filter({hasText: 'Order: Green, Blue, Red'}).waitFor();
+  await screen.screenshot({path: join(outDir, 'sample-editing.png')});
+  await page.locator('.bar-button', {hasText: 'Done'}).click();
+  await page.locator('.reorder').first().waitFor({state: 'detached'});
+  check(true, 'a row dragged in editing mode moves');
 
   check(pageErrors.length === 0, `no script errors on the page ${pageErrors.join('; ')}`);
 
