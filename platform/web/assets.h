@@ -7,7 +7,7 @@
 namespace web {
 
 struct Asset {
-    std::string_view name;   // file name: "index.html", "app.js"
+    std::string_view name;  // file name: "index.html", "app.js"
     std::string_view bytes;
 };
 

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <map>
 
-
 namespace web {
 
 namespace {
@@ -37,7 +36,9 @@ bool climbs(std::string_view path) {
     return false;
 }
 
-FileReply refuse(int status, std::string why) { return {status, std::move(why) + "\n", "text/plain; charset=utf-8"}; }
+FileReply refuse(int status, std::string why) {
+    return {status, std::move(why) + "\n", "text/plain; charset=utf-8"};
+}
 
 }  // namespace
 

@@ -17,7 +17,7 @@ struct FileReply {
 };
 
 class FileAccess {
-public:
+  public:
     // `deviceRoot` is the real folder device paths live under ("/" for the real system; none: no file is
     // served); `extraRoots` are real folders a symbolic link inside the device root may lead to (the
     // application bundle).
@@ -28,7 +28,7 @@ public:
 
     static constexpr size_t kMaxFileSize = 16u << 20;
 
-private:
+  private:
     bool underAllowedRoot(const std::string& resolved) const;
 
     std::optional<foundation::Device> device_;

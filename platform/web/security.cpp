@@ -50,7 +50,9 @@ std::string stripBrackets(std::string_view address) {
     return std::string(address);
 }
 
-bool isWildcard(std::string_view address) { return address == "0.0.0.0" || address == "::" || address.empty(); }
+bool isWildcard(std::string_view address) {
+    return address == "0.0.0.0" || address == "::" || address.empty();
+}
 
 // Splits "host:port" / "[v6]:port"; false when there is no port.
 bool splitHostPort(std::string_view text, std::string* host, std::string* port) {
@@ -122,7 +124,7 @@ bool HostRules::originAllowed(std::string_view origin) const {
 }
 
 std::string HostRules::preferredHost() const {
-    std::string host = wildcard_ ? (address_ == "::" ? "[::1]" : "127.0.0.1")
+    std::string host = wildcard_                                 ? (address_ == "::" ? "[::1]" : "127.0.0.1")
                        : address_.find(':') != std::string::npos ? "[" + address_ + "]"
                                                                  : address_;
     return host + ":" + std::to_string(port_);
@@ -136,7 +138,8 @@ std::string cookieValue(std::string_view header, std::string_view name) {
         std::string_view part = header.substr(pos, end - pos);
         while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
         size_t eq = part.find('=');
-        if (eq != std::string_view::npos && part.substr(0, eq) == name) return std::string(part.substr(eq + 1));
+        if (eq != std::string_view::npos && part.substr(0, eq) == name)
+            return std::string(part.substr(eq + 1));
         pos = end + 1;
     }
     return {};

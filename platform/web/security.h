@@ -16,7 +16,7 @@ bool constantTimeEquals(std::string_view given, std::string_view expected);
 
 // What a request may name as its Host for a server bound to `boundAddress`:`port`.
 class HostRules {
-public:
+  public:
     HostRules(std::string boundAddress, int port);
 
     // "127.0.0.1:8080" and "localhost:8080" for a loopback bind; any IP literal with the right port when the
@@ -27,7 +27,7 @@ public:
     // The address a browser should open ("127.0.0.1:8080", "[::1]:8080").
     std::string preferredHost() const;
 
-private:
+  private:
     std::string address_;
     int port_;
     bool wildcard_;

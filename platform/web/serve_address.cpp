@@ -10,7 +10,8 @@ foundation::Status parseServeAddress(std::string_view text, std::string* address
     if (!text.empty() && text.front() == '[') {
         size_t close = text.find(']');
         if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != ':')
-            return foundation::Status::failure("--serve: expected [ADDR:]PORT, got \"" + std::string(text) + "\"");
+            return foundation::Status::failure("--serve: expected [ADDR:]PORT, got \"" + std::string(text) +
+                                               "\"");
         host = text.substr(1, close - 1);
         portText = text.substr(close + 2);
     } else if (size_t colon = text.rfind(':'); colon != std::string_view::npos) {

@@ -30,7 +30,8 @@ constexpr const char* kPagePolicy =
     "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
     "connect-src 'self'; frame-src 'self'; base-uri 'self'; form-action 'none'; frame-ancestors 'none'";
 // Files from the device root are never a document of the page's origin, even when opened directly.
-constexpr const char* kFilePolicy = "sandbox; default-src 'none'; img-src 'self' data:; style-src 'unsafe-inline'";
+constexpr const char* kFilePolicy =
+    "sandbox; default-src 'none'; img-src 'self' data:; style-src 'unsafe-inline'";
 
 constexpr int kStreamKeepAliveSeconds = 15;
 
@@ -241,7 +242,8 @@ void Server::Impl::install() {
 }
 
 Server::Server(Options options, SnapshotFn snapshot, DispatchFn dispatch) : impl_(std::make_unique<Impl>()) {
-    if (!options.post) options.post = [](std::function<void()> task) { foundation::RunLoop::main().post(std::move(task)); };
+    if (!options.post)
+        options.post = [](std::function<void()> task) { foundation::RunLoop::main().post(std::move(task)); };
     impl_->options = std::move(options);
     impl_->snapshot = std::move(snapshot);
     impl_->dispatch = std::move(dispatch);
@@ -270,7 +272,8 @@ foundation::Status Server::start() {
         if (d.port <= 0) return foundation::Status::failure("cannot listen on " + address);
     } else {
         if (!d.http.bind_to_port(address, d.options.port))
-            return foundation::Status::failure("cannot listen on " + address + ":" + std::to_string(d.options.port));
+            return foundation::Status::failure("cannot listen on " + address + ":" +
+                                               std::to_string(d.options.port));
         d.port = d.options.port;
     }
     d.hosts = std::make_unique<HostRules>(address, d.port);
@@ -300,10 +303,18 @@ void Server::stop() {
     }
 }
 
-int Server::port() const { return impl_->port; }
-const std::string& Server::token() const { return impl_->token; }
-std::string Server::origin() const { return "http://" + impl_->hosts->preferredHost(); }
-std::string Server::url() const { return origin() + "/?token=" + impl_->token; }
+int Server::port() const {
+    return impl_->port;
+}
+const std::string& Server::token() const {
+    return impl_->token;
+}
+std::string Server::origin() const {
+    return "http://" + impl_->hosts->preferredHost();
+}
+std::string Server::url() const {
+    return origin() + "/?token=" + impl_->token;
+}
 
 void Server::notifyChanged() {
     {

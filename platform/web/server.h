@@ -12,11 +12,10 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "foundation/status.h"
 
@@ -27,19 +26,19 @@ namespace web {
 foundation::Status parseServeAddress(std::string_view text, std::string* address, int* port);
 
 class Server {
-public:
+  public:
     using SnapshotFn = std::function<nlohmann::json()>;
     using DispatchFn = std::function<std::string(const nlohmann::json&)>;
     using PostFn = std::function<void(std::function<void()>)>;
 
     struct Options {
-        std::string address = "127.0.0.1";  // loopback unless the user names another address
-        int port = 0;                       // 0: a free port
-        std::string deviceRoot;             // real folder of the device root ("/": the real system);
-                                            // empty: Device::shared(), and no files when that is unset
+        std::string address = "127.0.0.1";        // loopback unless the user names another address
+        int port = 0;                             // 0: a free port
+        std::string deviceRoot;                   // real folder of the device root ("/": the real system);
+                                                  // empty: Device::shared(), and no files when that is unset
         std::vector<std::string> extraFileRoots;  // real folders a link in the root may lead to (the bundle)
-        PostFn post;                        // how work reaches the main thread; empty: RunLoop::main().post
-        double mainThreadTimeout = 10;      // seconds a request waits for the main thread before a 503
+        PostFn post;                    // how work reaches the main thread; empty: RunLoop::main().post
+        double mainThreadTimeout = 10;  // seconds a request waits for the main thread before a 503
     };
 
     // Draws the toolkit's key window (ui::snapshot, ui::dispatch, ui::addChangeListener).
@@ -72,7 +71,7 @@ public:
     static constexpr int kThreads = 8;
     static constexpr int kMaxEventStreams = 4;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::function<void()> detach_;  // undoes what the toolkit-backed constructor registered

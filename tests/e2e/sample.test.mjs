@@ -95,6 +95,11 @@ try {
   await status.filter({hasText: 'Wi-Fi off'}).waitFor();
   check(await wifi.getAttribute('aria-checked') === 'false', 'the switch shows off after the flip');
 
+  // The detail disclosure button is its own action, not a tap on the row.
+  await page.locator('.row', {hasText: 'Checked'}).locator('.acc-detail').click();
+  await status.filter({hasText: 'Detail of row 1:2'}).waitFor();
+  check(await title.textContent() === 'Sample', 'the detail button reaches the delegate without pushing a screen');
+
   // Push a screen and pop it with the back control.
   await page.locator('.row', {hasText: 'Details'}).click();
   await title.filter({hasText: 'Details'}).waitFor();

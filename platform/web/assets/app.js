@@ -184,7 +184,7 @@ function drawView(v, existing) {
     e = build(v);
   } else if (e.dataset.key !== key) {
     const kind = kinds[v.type];
-    if (!(kind && kind.update && kind.update(e, v, JSON.parse(e.dataset.key)))) {
+    if (!(kind && kind.update && kind.update(e, v))) {
       const fresh = build(v);
       for (const child of [...e.children]) if (child.dataset.id) fresh.append(child);
       e.replaceWith(fresh);
@@ -335,11 +335,19 @@ function switchControl(id, on) {
     ev.stopPropagation();
     const next = s.getAttribute('aria-checked') !== 'true';
     setSwitch(s, next);  // slides at once; the snapshot that answers confirms or puts it back
+    forgetDrawn(s);
     send({type: 'switch', id, on: next});
   };
   s.addEventListener('click', flip);
   s.addEventListener('keydown', (k) => { if (k.key === ' ' || k.key === 'Enter') { k.preventDefault(); flip(k); } });
   return s;
+}
+
+// The element now shows what the user did rather than the last snapshot: the next snapshot redraws it,
+// whether the application took the action or refused it.
+function forgetDrawn(e) {
+  const drawn = e.closest('.row') || e.closest('.view');
+  if (drawn) drawn.dataset.key = '';
 }
 
 function setSwitch(s, on) {
@@ -459,6 +467,7 @@ function drawRow(t, r, existing, pos) {
   row.addEventListener('click', () => {
     if (t.editing) return;
     if (r.selectionStyle !== 'none') row.classList.add('selected');
+    forgetDrawn(row);
     send({type: 'tap', id: r.id});
   });
   return row;

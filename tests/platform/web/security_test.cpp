@@ -1,8 +1,9 @@
 // The request rules on their own: tokens, Host and Origin matching, cookies, the --serve argument.
+#include "web/security.h"
+
 #include <gtest/gtest.h>
 
 #include "web/file_access.h"
-#include "web/security.h"
 #include "web/server.h"
 
 namespace {

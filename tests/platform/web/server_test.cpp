@@ -1,7 +1,9 @@
 // The browser front end's server against a fake window: every security rule, the file routes, events and
 // the event stream. A run loop on its own thread plays the main thread.
-#include <httplib.h>
+#include "web/server.h"
+
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,14 +13,13 @@
 #include <thread>
 
 #include "foundation/runloop.h"
-#include "web/server.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 class ServerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* build = std::getenv("TOGGLEPANE_BUILD_DIR");
         std::string pattern = std::string(build ? build : "/tmp") + "/web-test-XXXXXX";
@@ -41,7 +42,8 @@ protected:
             options,
             [this] {
                 EXPECT_EQ(std::this_thread::get_id(), loopThread_.get_id());
-                return nlohmann::json{{"version", 1}, {"seq", seq_.load()}, {"views", nlohmann::json::array()}};
+                return nlohmann::json{
+                    {"version", 1}, {"seq", seq_.load()}, {"views", nlohmann::json::array()}};
             },
             [this](const nlohmann::json& event) -> std::string {
                 EXPECT_EQ(std::this_thread::get_id(), loopThread_.get_id());
@@ -86,7 +88,8 @@ protected:
 };
 
 TEST_F(ServerTest, RequestsWithoutTheTokenAreRefused) {
-    for (const char* path : {"/", "/app.js", "/snapshot", "/events", "/file/var/mobile/Library/Togglepane/icon.png"}) {
+    for (const char* path :
+         {"/", "/app.js", "/snapshot", "/events", "/file/var/mobile/Library/Togglepane/icon.png"}) {
         auto res = client().Get(path);
         ASSERT_TRUE(res) << path;
         EXPECT_EQ(res->status, 403) << path;
@@ -94,7 +97,8 @@ TEST_F(ServerTest, RequestsWithoutTheTokenAreRefused) {
     auto wrong = client().Get("/snapshot", {{"Cookie", "togglepane_" + std::to_string(server_->port()) + "=" +
                                                            std::string(64, '0')}});
     EXPECT_EQ(wrong->status, 403);
-    EXPECT_EQ(client().Post("/event", nlohmann::json{{"type", "home"}}.dump(), "application/json")->status, 403);
+    EXPECT_EQ(client().Post("/event", nlohmann::json{{"type", "home"}}.dump(), "application/json")->status,
+              403);
     EXPECT_TRUE(events_.empty());
 }
 
@@ -118,15 +122,20 @@ TEST_F(ServerTest, TheUrlTokenBecomesAStrictHttpOnlyCookie) {
     EXPECT_NE(page->body.find("/app.js"), std::string::npos);
     EXPECT_EQ(page->get_header_value("X-Content-Type-Options"), "nosniff");
     EXPECT_EQ(page->get_header_value("Cache-Control"), "no-store");
-    EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'none'"), std::string::npos);
-    EXPECT_EQ(client().Get("/app.js", withToken())->get_header_value("Content-Type").rfind("text/javascript", 0), 0u);
-    EXPECT_EQ(client().Get("/app.css", withToken())->get_header_value("Content-Type").rfind("text/css", 0), 0u);
+    EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'none'"),
+              std::string::npos);
+    EXPECT_EQ(
+        client().Get("/app.js", withToken())->get_header_value("Content-Type").rfind("text/javascript", 0),
+        0u);
+    EXPECT_EQ(client().Get("/app.css", withToken())->get_header_value("Content-Type").rfind("text/css", 0),
+              0u);
 }
 
 TEST_F(ServerTest, ForeignHostsAreRefusedEvenWithTheToken) {
     std::string port = std::to_string(server_->port());
-    for (const std::string& host : std::vector<std::string>{"evil.example:" + port, "127.0.0.1:1", "127.0.0.1", "localhost.evil.example:" + port,
-                             "127.0.0.2:" + port}) {
+    for (const std::string& host :
+         std::vector<std::string>{"evil.example:" + port, "127.0.0.1:1", "127.0.0.1",
+                                  "localhost.evil.example:" + port, "127.0.0.2:" + port}) {
         auto res = client().Get("/snapshot", withToken({{"Host", host}}));
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 421) << host;
@@ -138,7 +147,8 @@ TEST_F(ServerTest, ForeignHostsAreRefusedEvenWithTheToken) {
 TEST_F(ServerTest, EventsFromForeignOriginsAreRefused) {
     std::string port = std::to_string(server_->port());
     nlohmann::json tap{{"type", "tap"}, {"id", "r1"}};
-    for (const std::string& origin : std::vector<std::string>{"http://evil.example", "null", "http://127.0.0.1:1", "https://" + host_}) {
+    for (const std::string& origin :
+         std::vector<std::string>{"http://evil.example", "null", "http://127.0.0.1:1", "https://" + host_}) {
         auto res = postEvent(tap, withToken({{"Origin", origin}}));
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 403) << origin;
@@ -265,10 +275,12 @@ TEST(ServerMainThread, ARequestTheMainThreadNeverAnswersGetsA503) {
     options.mainThreadTimeout = 0.3;
     std::vector<std::function<void()>> dropped;  // a main thread that is busy forever
     options.post = [&](std::function<void()> task) { dropped.push_back(std::move(task)); };
-    web::Server server(options, [] { return nlohmann::json::object(); }, [](const nlohmann::json&) { return ""; });
+    web::Server server(
+        options, [] { return nlohmann::json::object(); }, [](const nlohmann::json&) { return ""; });
     ASSERT_TRUE(server.start());
     httplib::Client c("127.0.0.1", server.port());
-    auto res = c.Get("/snapshot", {{"Cookie", "togglepane_" + std::to_string(server.port()) + "=" + server.token()}});
+    auto res = c.Get("/snapshot",
+                     {{"Cookie", "togglepane_" + std::to_string(server.port()) + "=" + server.token()}});
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 503);
     server.stop();
