@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <map>
+#include <utility>
 
 namespace web {
 
@@ -96,7 +96,8 @@ FileReply FileAccess::read(std::string_view devicePath) const {
 }
 
 std::string contentTypeFor(std::string_view path) {
-    static const std::map<std::string, std::string> types = {
+    // Plain constants: the server's threads may still serve a file while the process exits.
+    static constexpr std::pair<std::string_view, std::string_view> types[] = {
         {"png", "image/png"},
         {"jpg", "image/jpeg"},
         {"jpeg", "image/jpeg"},
@@ -119,8 +120,9 @@ std::string contentTypeFor(std::string_view path) {
     std::string ext(path.substr(dot + 1));
     for (char& c : ext)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    auto found = types.find(ext);
-    return found == types.end() ? "application/octet-stream" : found->second;
+    for (const auto& [known, type] : types)
+        if (known == ext) return std::string(type);
+    return "application/octet-stream";
 }
 
 }  // namespace web

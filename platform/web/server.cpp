@@ -159,7 +159,7 @@ void Server::Impl::serveEvents(Response& res) {
                 return true;
             }
             if (current == *sent) {
-                static const std::string ping = ": ping\n\n";  // finds pages that went away
+                static constexpr std::string_view ping = ": ping\n\n";  // finds pages that went away
                 return sink.write(ping.data(), ping.size());
             }
             bool first = *sent == 0;
@@ -256,7 +256,8 @@ Server::~Server() {
 
 foundation::Status Server::start() {
     Impl& d = *impl_;
-    if (d.listener.joinable()) return foundation::Status::failure("the server is already running");
+    if (d.listener.joinable() || d.stopping)
+        return foundation::Status::failure("the server was started before");
     std::string address = d.options.address;
     if (address.size() > 2 && address.front() == '[') address = address.substr(1, address.size() - 2);
     std::optional<std::string> root;
@@ -310,7 +311,7 @@ const std::string& Server::token() const {
     return impl_->token;
 }
 std::string Server::origin() const {
-    return "http://" + impl_->hosts->preferredHost();
+    return impl_->hosts ? "http://" + impl_->hosts->preferredHost() : std::string();
 }
 std::string Server::url() const {
     return origin() + "/?token=" + impl_->token;
