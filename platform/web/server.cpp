@@ -28,7 +28,8 @@ using httplib::Response;
 // allowed because web-view content drawn in a srcdoc frame inherits this policy.
 constexpr const char* kPagePolicy =
     "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
-    "connect-src 'self'; frame-src 'self'; base-uri 'self'; form-action 'none'; frame-ancestors 'none'";
+    "connect-src 'self'; frame-src 'self'; base-uri 'self' http: https:; form-action 'none'; frame-ancestors "
+    "'none'";
 // Files from the device root are never a document of the page's origin, even when opened directly.
 constexpr const char* kFilePolicy =
     "sandbox; default-src 'none'; img-src 'self' data:; style-src 'unsafe-inline'";

@@ -560,14 +560,20 @@ function escapeAttr(text) {
 // becomes the server's /file/ route for it.
 function withBase(content, url) {
   let base = url;
-  if (url.startsWith('file://')) base = '/file' + encodeURI(decodeURI(url.slice('file://'.length)));
+  try {
+    if (url.startsWith('file://')) base = '/file' + encodeURI(decodeURI(url.slice('file://'.length)));
+  } catch (err) {
+    base = '';  // a malformed address: relative references stay unresolved rather than wrong
+  }
   if (!base) return content;
   return `<base href="${escapeAttr(base)}">` + content;
 }
 
 function linkTarget(href) {
   const own = location.origin + '/file/';
-  if (href.startsWith(own)) return 'file:///' + decodeURI(href.slice(own.length));
+  if (href.startsWith(own)) {
+    try { return 'file:///' + decodeURI(href.slice(own.length)); } catch (err) { return href; }
+  }
   return href;
 }
 
