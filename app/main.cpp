@@ -58,7 +58,10 @@ int main(int argc, char** argv) {
     app->launch();
     if (script) return ui::runScript(std::cin, std::cout);
 
-    web::Server server({.address = address, .port = port});
+    web::Server::Options options;
+    options.address = address;
+    options.port = port;
+    web::Server server(options);
     if (auto status = server.start(); !status) {
         std::fprintf(stderr, "togglepane: %s\n", status.message.c_str());
         return 1;
