@@ -447,6 +447,13 @@ function drawRow(t, r, existing, pos) {
   const text = el('div', 'row-text', r.text || '');
   applyFont(text, r.font);
   text.style.left = textLeft + 'px';
+  // The text runs up to whatever the row shows on its right.
+  let textRight = 10;
+  if (r.accessory === 'disclosure' || r.accessory === 'checkmark') textRight = 35;
+  if (r.accessory === 'detail') textRight = 50;
+  if (r.switch) textRight = 112;
+  if (t.editing && r.movable) textRight += 35;
+  text.style.right = textRight + 'px';
   row.append(text);
   const right = el('div', 'row-right');
   if (r.switch) right.append(switchControl(r.switch.id, r.switch.on));
