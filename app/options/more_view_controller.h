@@ -1,6 +1,5 @@
 // The two options screens: type 1 the window and status-bar options ("TGP Options"), type 0 the system
-// options ("SYS Options").
-// placeholder until its screen is built: a plain screen with its final title and creation interface.
+// options ("SYS Options"). The view (MoreView) is made on demand.
 #pragma once
 #include <memory>
 
@@ -10,12 +9,13 @@ namespace togglepane {
 
 class MoreViewController : public ui::ViewController {
   public:
+    // Type 1 gives the window options; any other value the system options.
     static std::shared_ptr<MoreViewController> create(int type);
     void loadView() override;
 
   private:
-    explicit MoreViewController(int type) : type_(type) {}
-    int type_;
+    explicit MoreViewController(bool type) : type(type) {}
+    bool type;
 };
 
 }  // namespace togglepane

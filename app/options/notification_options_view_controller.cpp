@@ -1,5 +1,6 @@
-// placeholder until its screen is built: a plain screen with its final title and creation interface.
 #include "notification_options_view_controller.h"
+
+#include "options/notification_options_view.h"
 
 namespace togglepane {
 
@@ -11,9 +12,9 @@ std::shared_ptr<NotificationOptionsViewController> NotificationOptionsViewContro
 }
 
 void NotificationOptionsViewController::loadView() {
-    auto view = ui::View::create({0, 0, 320, 412});
-    view->setBackgroundColor(ui::Color::white());
+    auto view = NotificationOptionsView::create({0, 0, 320, 412});
     setView(view);
+    view->setParentViewController(this);
 }
 
 }  // namespace togglepane

@@ -1,5 +1,4 @@
-// The notification widget's options.
-// placeholder until its screen is built: a plain screen with its final title and creation interface.
+// The "Notification Options" screen: six switches for how the notification widget looks.
 #pragma once
 #include <memory>
 

@@ -1,7 +1,12 @@
-// placeholder until its screen is built: a plain screen with its final title and creation interface.
 #include "about_view_controller.h"
 
 namespace togglepane {
+
+AboutView::AboutView(ui::Rect frame) : PageView(frame, bundlePageUrl("About.html")) {}
+
+std::shared_ptr<AboutView> AboutView::create(ui::Rect frame) {
+    return std::shared_ptr<AboutView>(new AboutView(frame));
+}
 
 std::shared_ptr<AboutViewController> AboutViewController::create() {
     auto controller = std::shared_ptr<AboutViewController>(new AboutViewController());
@@ -10,9 +15,7 @@ std::shared_ptr<AboutViewController> AboutViewController::create() {
 }
 
 void AboutViewController::loadView() {
-    auto view = ui::View::create({0, 0, 320, 412});
-    view->setBackgroundColor(ui::Color::white());
-    setView(view);
+    setView(AboutView::create({0, 20, 320, 412}));
 }
 
 }  // namespace togglepane

@@ -1,7 +1,29 @@
-// placeholder until its screen is built: a plain screen with its final title and creation interface.
 #include "changes_view_controller.h"
 
+#include "config.h"
+#include "foundation/device.h"
+
 namespace togglepane {
+namespace {
+
+constexpr const char* kChangeLogPath = "/moreinfo/TogglepaneCL.php";
+// The maker's document root as the embedded device root lays it out.
+constexpr const char* kLocalDocumentRoot = "/var/www";
+
+}  // namespace
+
+std::string changeLogUrl() {
+    const std::string& server = config::current().makerServer;
+    if (server != config::kDefaultMakerServer || foundation::Device::shared().isRealSystem())
+        return server + kChangeLogPath;
+    return std::string("file://") + kLocalDocumentRoot + kChangeLogPath;
+}
+
+ChangesView::ChangesView(ui::Rect frame) : PageView(frame, changeLogUrl()) {}
+
+std::shared_ptr<ChangesView> ChangesView::create(ui::Rect frame) {
+    return std::shared_ptr<ChangesView>(new ChangesView(frame));
+}
 
 std::shared_ptr<ChangesViewController> ChangesViewController::create() {
     auto controller = std::shared_ptr<ChangesViewController>(new ChangesViewController());
@@ -10,9 +32,7 @@ std::shared_ptr<ChangesViewController> ChangesViewController::create() {
 }
 
 void ChangesViewController::loadView() {
-    auto view = ui::View::create({0, 0, 320, 412});
-    view->setBackgroundColor(ui::Color::white());
-    setView(view);
+    setView(ChangesView::create({0, 20, 320, 412}));
 }
 
 }  // namespace togglepane

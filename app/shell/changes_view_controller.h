@@ -1,11 +1,26 @@
-// The change-log page.
-// placeholder until its screen is built: a plain screen with its final title and creation interface.
+// The "Changes" page: the change log from the maker's server, "/moreinfo/TogglepaneCL.php".
 #pragma once
 #include <memory>
+#include <string>
 
+#include "shell/page_view.h"
 #include "ui/ui.h"
 
 namespace togglepane {
+
+// Where the change log is loaded from. A server named on the command line (--maker-server) serves it over
+// HTTP, as does the maker's own server on a real device ("--root /"). In any other device root the page is
+// the root's stand-in for the maker's documents, "/var/www/moreinfo/TogglepaneCL.php", so the demo shows the
+// change log offline and never reaches the real server.
+std::string changeLogUrl();
+
+class ChangesView : public PageView {
+  public:
+    static std::shared_ptr<ChangesView> create(ui::Rect frame);
+
+  private:
+    explicit ChangesView(ui::Rect frame);
+};
 
 class ChangesViewController : public ui::ViewController {
   public:

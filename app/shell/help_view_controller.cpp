@@ -1,7 +1,12 @@
-// placeholder until its screen is built: a plain screen with its final title and creation interface.
 #include "help_view_controller.h"
 
 namespace togglepane {
+
+HelpView::HelpView(ui::Rect frame) : PageView(frame, bundlePageUrl("Help.html")) {}
+
+std::shared_ptr<HelpView> HelpView::create(ui::Rect frame) {
+    return std::shared_ptr<HelpView>(new HelpView(frame));
+}
 
 std::shared_ptr<HelpViewController> HelpViewController::create() {
     auto controller = std::shared_ptr<HelpViewController>(new HelpViewController());
@@ -10,9 +15,7 @@ std::shared_ptr<HelpViewController> HelpViewController::create() {
 }
 
 void HelpViewController::loadView() {
-    auto view = ui::View::create({0, 0, 320, 412});
-    view->setBackgroundColor(ui::Color::white());
-    setView(view);
+    setView(HelpView::create({0, 20, 320, 412}));
 }
 
 }  // namespace togglepane

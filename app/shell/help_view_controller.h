@@ -1,11 +1,19 @@
-// The Help page.
-// placeholder until its screen is built: a plain screen with its final title and creation interface.
+// The Help page: "Help.html" from the application bundle.
 #pragma once
 #include <memory>
 
+#include "shell/page_view.h"
 #include "ui/ui.h"
 
 namespace togglepane {
+
+class HelpView : public PageView {
+  public:
+    static std::shared_ptr<HelpView> create(ui::Rect frame);
+
+  private:
+    explicit HelpView(ui::Rect frame);
+};
 
 class HelpViewController : public ui::ViewController {
   public:

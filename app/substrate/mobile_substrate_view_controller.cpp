@@ -1,5 +1,6 @@
-// placeholder until its screen is built: a plain screen with its final title and creation interface.
 #include "mobile_substrate_view_controller.h"
+
+#include "substrate/mobile_substrate_view.h"
 
 namespace togglepane {
 
@@ -10,9 +11,7 @@ std::shared_ptr<MobileSubstrateViewController> MobileSubstrateViewController::cr
 }
 
 void MobileSubstrateViewController::loadView() {
-    auto view = ui::View::create({0, 0, 320, 412});
-    view->setBackgroundColor(ui::Color::white());
-    setView(view);
+    setView(MobileSubstrateView::create({0, 0, 320, 412}));
 }
 
 }  // namespace togglepane

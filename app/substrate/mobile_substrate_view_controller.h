@@ -1,5 +1,4 @@
-// Switching MobileSubstrate add-ons on and off.
-// placeholder until its screen is built: a plain screen with its final title and creation interface.
+// The "MobileSubstrate" screen: switches MobileSubstrate add-ons on and off, for debugging.
 #pragma once
 #include <memory>
 

@@ -1,0 +1,226 @@
+#include "more_view.h"
+
+#include "foundation/device.h"
+#include "foundation/shell.h"
+#include "options/carrier_name.h"
+#include "shell/togglepane_app.h"
+
+namespace togglepane {
+namespace {
+
+constexpr int kStatusbarRows = 4;
+constexpr int kIpadStatusbarRows = 6;
+constexpr int kWindowRows = 6;
+
+}  // namespace
+
+std::shared_ptr<MoreView> MoreView::create(ui::Rect frame, bool type) {
+    auto view = std::shared_ptr<MoreView>(new MoreView(frame));
+    view->AlertViewMode = 0;
+    auto background = ui::ImageView::create({0, 0, 320, 415});
+    background->setImage(ui::Image::named("PinstripeBackground.png"));
+    view->addSubview(background);
+    view->TogglepaneOnlyMode = type;
+
+    ui::Rect tableFrame{0, 0, 320, 360};
+    if (type) {
+        view->initTogglepaneCells();
+    } else {
+        view->initSystemCells();
+        tableFrame = {0, 100, 320, 310};
+    }
+    view->homeTable = ui::TableView::create(tableFrame, ui::TableViewStyle::Grouped);
+    view->homeTable->setRowHeight(42);
+    view->homeTable->setDataSource(view.get());
+    view->homeTable->setDelegate(view.get());
+    view->addSubview(view->homeTable);
+    view->homeTable->reloadData();
+    return view;
+}
+
+bool MoreView::isIpad() {
+    return foundation::Device::shared().model() == "iPad";
+}
+
+void MoreView::addRow(const char* label) {
+    SwitchArray.push_back(IconSwitchCell::create(label));
+}
+
+void MoreView::initTogglepaneCells() {
+    const bool ipad = isIpad();
+    RowCount = ipad ? 13 : 11;
+    SwitchArray.reserve(RowCount);
+    addRow("*Statusbar Date");
+    addRow("*Statusbar Free Mem");
+    if (ipad) {
+        addRow("*Statusbar IP Addr");
+        addRow("*Statusbar Wi-Fi SSID");
+    }
+    for (const char* label :
+         {"*24hour Time Format", "*Use . for / in Date", "*Allow Launch In Call", "*Shows Hold Icons",
+          "*Max Of 2 Rows", "*Disable Landscape", "*Center Window", "*Show Window Arrow", "*No Animation"})
+        addRow(label);
+}
+
+void MoreView::initSystemCells() {
+    // Views keep no reference cycle with their buttons: the actions hold the view weakly.
+    std::weak_ptr<MoreView> weak = std::static_pointer_cast<MoreView>(shared_from_this());
+    auto fix = ui::Button::create(ui::ButtonType::RoundedRect, {10, 5, 300, 45});
+    fix->setTitle("Fix User Dir Permissions");
+    fix->onTouchUpInside = [weak] {
+        if (auto self = weak.lock()) self->FixUserdirPermissionsPressed();
+    };
+    addSubview(fix);
+    auto carrier = ui::Button::create(ui::ButtonType::RoundedRect, {10, 50, 300, 45});
+    carrier->setTitle("Custom Carrier (Tagsmith)");
+    carrier->onTouchUpInside = [weak] {
+        if (auto self = weak.lock()) self->SetCustomCarrierText();
+    };
+    addSubview(carrier);
+
+    RowCount = 5;
+    SwitchArray.reserve(RowCount);
+    for (const char* label :
+         {"Numeric Battery", "Numeric Wi-Fi", "Numeric GSM", "Apple Killswitch", "Delete Carrier Name"})
+        addRow(label);
+}
+
+int MoreView::numberOfSectionsInTableView(ui::TableView&) {
+    return TogglepaneOnlyMode ? 3 : 1;
+}
+
+std::optional<std::string> MoreView::titleForHeaderInSection(ui::TableView&, int section) {
+    if (!TogglepaneOnlyMode) return std::string();
+    switch (section) {
+        case 0:
+            return "Statusbar Options";
+        case 1:
+            return "Togglepane Launch Options";
+        case 2:
+            return "Togglepane Window Options";
+    }
+    return std::nullopt;
+}
+
+int MoreView::numberOfRowsInSection(ui::TableView&, int section) {
+    if (!TogglepaneOnlyMode) return section == 0 ? int(SwitchArray.size()) : 0;
+    switch (section) {
+        case 0:
+            return isIpad() ? kIpadStatusbarRows : kStatusbarRows;
+        case 1:
+            return 1;
+        case 2:
+            return kWindowRows;
+    }
+    return 0;
+}
+
+int MoreView::rowIndex(ui::IndexPath path) const {
+    int index = -1;
+    if (!TogglepaneOnlyMode) {
+        if (path.section == 0) index = path.row;
+    } else {
+        // The statusbar section's length follows the rows built, so the mapping and the array agree.
+        const int k = int(SwitchArray.size()) - 1 - kWindowRows;
+        if (path.section == 0 && path.row < k) index = path.row;
+        if (path.section == 1 && path.row < 1) index = path.row + k;
+        if (path.section == 2 && path.row < kWindowRows) index = path.row + k + 1;
+    }
+    if (path.row < 0 || index < 0 || index >= int(SwitchArray.size())) return -1;
+    return index;
+}
+
+std::shared_ptr<ui::TableCell> MoreView::cellForRowAtIndexPath(ui::TableView&, ui::IndexPath path) {
+    int index = rowIndex(path);
+    if (index < 0) return nullptr;
+    return SwitchArray[index];
+}
+
+void MoreView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
+    // The switches act on their own; a tap on a row only clears the selection.
+    table.deselectRowAtIndexPath(path, true);
+}
+
+void MoreView::FixUserdirPermissionsPressed() {
+    ui::Alert::create(kFixTitle, kFixMessage, this, {"Cancel", "Fix Me"})->show();
+    Screen = 1;
+    AlertViewMode = 0;
+}
+
+void MoreView::SetCustomCarrierText() {
+    ui::Alert::create(kCarrierTitle, kCarrierMessage, this, {"Cancel", "Set Carrier"})->show();
+    AlertViewMode = 1;
+}
+
+const std::vector<std::string>& MoreView::permissionFixCommands() {
+    static const std::vector<std::string> commands = {
+        "chown -R mobile:mobile /private/var/mobile/Library/AddressBook",
+        "chown -R mobile:mobile /private/var/mobile/Library/Caches",
+        "chown -R mobile:mobile /private/var/mobile/Library/Calendar",
+        "chown -R mobile:mobile /private/var/mobile/Library/CallHistory",
+        "chown -R mobile:mobile /private/var/mobile/Library/Cookies",
+        "chown -R mobile:mobile /private/var/mobile/Library/Mail",
+        "chown -R mobile:mobile /private/var/mobile/Library/Safari",
+        "chown -R mobile:mobile /private/var/mobile/Library/SMS",
+        "chown -R mobile:mobile /private/var/mobile/Library/Voicemail",
+        "chown -R mobile:mobile /private/var/mobile/Library/WebClips",
+        "chown -R mobile:mobile /private/var/mobile/Library/Preferences",
+        "chown -R mobile:mobile /private/var/mobile/Media/Photos",
+        "chown -R mobile:mobile /private/var/mobile/Media/DCIM",
+        "chown -R mobile:mobile /private/var/mobile/Documents",
+        "chmod 777 /var/mobile/Library/Togglepane",
+    };
+    return commands;
+}
+
+void MoreView::FixUserdirPermissions() {
+    // Each command's result is ignored on purpose: a failing one must not stop those after it.
+    for (const auto& command : permissionFixCommands()) (void)foundation::shell::run(command);
+}
+
+void MoreView::willPresentAlertView(ui::Alert& alert) {
+    if (AlertViewMode != 1) return;
+    ui::Rect frame = alert.frame();
+    frame.y /= 4;
+    frame.h += 50;
+    alert.setFrame(frame);
+
+    auto field = ui::TextField::create({frame.x - 5, frame.h - 50, frame.w - 25, 30});
+    field->setBackgroundColor(ui::Color::white());
+    field->setBorderStyle(ui::TextBorderStyle::Line);
+    field->setKeyboardAppearance(ui::KeyboardAppearance::Alert);
+    if (auto current = carrier::currentName()) field->setText(*current);
+    alert.addSubview(field);
+    field->becomeFirstResponder();
+    alertTextField = std::move(field);
+}
+
+void MoreView::alertViewClickedButtonAtIndex(ui::Alert&, int index) {
+    answerAlert(index);
+}
+
+void MoreView::alertSheetButtonClicked(ui::Alert& alert, int number) {
+    alert.dismissWithClickedButtonIndex(number - 1, true);
+    answerAlert(number - 1);
+}
+
+void MoreView::answerAlert(int index) {
+    if (AlertViewMode == 1) {
+        answerCarrierAlert(index);
+    } else if (Screen == 1 && index == 1) {
+        FixUserdirPermissions();
+    }
+}
+
+void MoreView::answerCarrierAlert(int index) {
+    if (alertTextField) alertTextField->resignFirstResponder();
+    if (index == 1) {
+        // Without its field the alert has no text to store; an absent field must not read as "delete".
+        if (alertTextField) carrier::setName(alertTextField->text());
+        TogglepaneApp::shared().setNeedsRespring();
+    }
+    if (alertTextField) alertTextField->removeFromSuperview();
+    alertTextField.reset();
+}
+
+}  // namespace togglepane
