@@ -1,22 +1,12 @@
-// The toggle list and order, for the pull-down window (NO) or the notification widget (YES).
-// placeholder until its screen is built: a plain screen with its final title and creation interface.
+// The toggle list screen, for the pull-down window (NO) or the notification widget (YES). Its right button
+// switches between "Move Rows" and "Save"; the back button hides while rows are being moved.
 #pragma once
 #include <memory>
 
+#include "toggles/main_view.h"
 #include "ui/ui.h"
 
 namespace togglepane {
-
-class MainView : public ui::View {
-  public:
-    static std::shared_ptr<MainView> create(ui::Rect frame);
-    void setNotificationSection(bool notification) { notificationSection_ = notification; }
-    bool notificationSection() const { return notificationSection_; }
-
-  private:
-    using ui::View::View;
-    bool notificationSection_ = false;
-};
 
 class MainViewController : public ui::ViewController {
   public:
@@ -24,10 +14,15 @@ class MainViewController : public ui::ViewController {
     // Stores the mode and hands it to the view, making the view first if needed.
     void setNotificationSection(bool notification);
     void loadView() override;
+    // "Move Rows" / "Save".
+    void editButtonTapped();
+
+    // True while a toggle list is in move mode; one flag for the whole process.
+    static bool isEditing();
 
   private:
     MainViewController() = default;
-    bool notificationSection_ = false;
+    unsigned char NotificationSection = 0;
 };
 
 }  // namespace togglepane
