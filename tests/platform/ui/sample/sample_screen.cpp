@@ -1,6 +1,7 @@
 #include "sample_screen.h"
 
 #include <png.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -314,6 +315,23 @@ class MenuController : public ui::ViewController {
     void loadView() override { setView(MenuView::create({0, 0, 320, 412}, this)); }
 };
 
+volatile sig_atomic_t gSignal = 0;
+
+// Ends the run loop (serving) or the blocked read of the next command (scripting), so the temporary root is
+// removed before the program ends. Only async-signal-safe calls here.
+void onSignal(int signal) {
+    gSignal = signal;
+    foundation::RunLoop::main().stop();
+}
+
+void catchSignals() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = onSignal;  // no SA_RESTART: a read blocked on standard input returns
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 bool installBundle() {
@@ -402,10 +420,16 @@ int runSample(int argc, char** argv, const ServeFn& serve) {
         cleanup();
         return 1;
     }
+    catchSignals();
     launch();
     int status =
         script ? ui::runScript(std::cin, std::cout) : serve(serveAddress.empty() ? "0" : serveAddress);
     cleanup();
+    if (gSignal) {
+        // End as the signal would have ended us, now that the temporary root is gone.
+        signal(gSignal, SIG_DFL);
+        raise(gSignal);
+    }
     return status;
 }
 
