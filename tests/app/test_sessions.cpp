@@ -1,0 +1,96 @@
+// The togglepane program driven through its script front end, as a user at a terminal (or the browser page,
+// which goes through the same dispatcher) drives it.
+#include <gtest/gtest.h>
+
+#include "app_root.h"
+
+namespace {
+
+using app_test::AppRoot;
+
+const char* const kHomeMenu = R"(title: Togglepane
+back: (none)
+nav-left: About
+nav-right: Help
+section: Togglepane Setup
+  row: Show Icon | switch=on | image=ShowIcon.png
+  row: Togglepane Options | accessory=disclosure | image=TGPOpts.png
+  row: Changes | accessory=disclosure | image=Changes.png
+section: Dropdown Window
+  row: Disable Window | switch=off | image=ShowWindow.png
+  row: Set Window Toggles | image=Toggles.png
+  row: Activation Methods | image=activator.png
+  row: Dropdown Window Theme | image=Themes.png
+  row: Dock Applications | image=Apps.png
+section: iOS 5+ Notification
+section: System Wide Options
+end
+)";
+
+TEST(SessionTest, HomeMenuActivatorAndOrderlyExit) {
+    AppRoot root;
+    root.installActivator();
+    root.installHideLibrary();
+    auto run = root.runScript(
+        "screen\n"
+        "tap Activation Methods\n"
+        "screen\n"
+        "tap Status Bar: Swipe Down\n"
+        "back\n"
+        "switch Disable Window on\n"
+        "alert OK\n"
+        "home\n");
+    EXPECT_EQ(run.status, 0);
+    const std::string activator = R"(title: Everywhere Launch
+back: Togglepane
+section: Activate com.marlowe.togglepane by
+  row: Status Bar: Swipe Down
+)";
+    EXPECT_EQ(run.out.substr(0, std::string(kHomeMenu).size()), kHomeMenu);
+    EXPECT_NE(run.out.find(activator), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("could not open Activator.dylib"), std::string::npos) << run.err;
+    // Activator keeps its own assignment; the switch asked for a respring, which ran at exit.
+    EXPECT_NE(root.read("/var/mobile/Library/Preferences/libactivator.plist").find("com.marlowe.togglepane"),
+              std::string::npos);
+    EXPECT_NE(root.commands().find("respring\n"), std::string::npos) << root.commands();
+    EXPECT_FALSE(root.exists("/var/mobile/Library/Togglepane/LaunchMore"));
+}
+
+TEST(SessionTest, WithoutActivatorTheRowOnlyLogs) {
+    AppRoot root;
+    auto run = root.runScript("tap Activation Methods\nscreen\n");
+    EXPECT_NE(run.err.find("Togglepane: could not open Activator.dylib\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Togglepane: could not get activator LAListenerSettingsViewController class\n"),
+              std::string::npos);
+    EXPECT_EQ(run.out.substr(0, std::string("ok\ntitle: Togglepane\n").size()), "ok\ntitle: Togglepane\n");
+}
+
+TEST(SessionTest, BlockedStartShowsOnlyTheAlertAndNoEndsIt) {
+    AppRoot root;
+    const std::string hosts = "127.0.0.1 localhost\n0.0.0.0 r.admob.com\n";
+    root.write("/etc/hosts", hosts);
+    auto run = root.runScript("screen\nalert NO\nscreen\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(
+        run.out,
+        "title: (none)\nback: (none)\nalert: Permissions Error\n"
+        "  message: An ad blocking host file is installed. The app cannot run this way. Would you like to "
+        "unblock the elements we need? (The app will need to be restarted after).\n"
+        "  button: YES, Fix Me\n  button: NO\nend\n");
+    EXPECT_EQ(root.read("/etc/hosts"), hosts);
+
+    run = root.runScript("alert YES, Fix Me\n");
+    EXPECT_EQ(root.read("/etc/hosts"), "127.0.0.1 localhost\n");
+    run = root.runScript("screen\n");
+    EXPECT_EQ(run.out.substr(0, std::string("title: Togglepane\n").size()), "title: Togglepane\n");
+}
+
+TEST(SessionTest, OldSystemHidesTheNotificationRows) {
+    AppRoot root("4.2.1");
+    auto run = root.runScript("scroll App Folders\nscreen\n");
+    EXPECT_NE(run.out.find("section: iOS 5+ Notification\nsection: System Wide Options\n  row: Hide Icons"),
+              std::string::npos)
+        << run.out;
+}
+
+}  // namespace
