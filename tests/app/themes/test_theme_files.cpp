@@ -1,0 +1,42 @@
+// The theme folder: what the listing gives and which required images a theme lacks, in which order.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "themes/theme_files.h"
+#include "themes_fixture.h"
+
+using namespace themes_test;
+using togglepane::themes::listThemes;
+using togglepane::themes::missingImages;
+using Names = std::vector<std::string>;
+
+TEST(ThemeFiles, MissingImagesInTableOrderOnlyExistenceCounts) {
+    app_test::AppRoot root;
+    root.makeShared();
+    fs::create_directories(root.real(std::string(kThemes) + "/Empty"));
+    for (const char* image : togglepane::themes::kRequiredImages)
+        root.write(themeFile("Full", image), "not decoded, only looked for");
+    for (const char* image : togglepane::themes::kRequiredImages)
+        if (std::string(image) != "Power.png" && std::string(image) != "Close.png")
+            root.write(themeFile("Holes", image), "x");
+
+    EXPECT_EQ(missingImages("Full"), Names{});
+    EXPECT_EQ(missingImages("Holes"), (Names{"Close.png", "Power.png"}));
+    EXPECT_EQ(missingImages("Empty"),
+              Names(togglepane::themes::kRequiredImages.begin(), togglepane::themes::kRequiredImages.end()));
+    EXPECT_EQ(missingImages("Absent").size(), 15u);
+}
+
+TEST(ThemeFiles, ListingHoldsFilesButNoFinderEntries) {
+    app_test::AppRoot root;
+    root.makeShared();
+    EXPECT_EQ(listThemes(), Names{}) << "no themes folder";
+    fs::create_directories(root.real(std::string(kThemes) + "/Default"));
+    fs::create_directories(root.real(std::string(kThemes) + "/.localized"));
+    root.write(std::string(kThemes) + "/.DS_Store", "");
+    root.write(std::string(kThemes) + "/readme.txt", "");
+    Names names = listThemes();
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+              (std::set<std::string>{"Default", "readme.txt"}));
+}

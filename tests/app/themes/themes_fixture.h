@@ -1,0 +1,67 @@
+// The theme screens' tests: an application test whose device root holds the themes a test makes, and helpers
+// to drive the screens through the script commands.
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "foundation/files.h"
+#include "themes/theme_files.h"
+#include "ui/script_driver.h"
+
+namespace themes_test {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* kThemes = "/var/mobile/Library/Togglepane/Themes";
+
+// A real image from the embedded root, so the toolkit decodes it.
+inline std::string samplePng() {
+    return app_test::slurp(fs::path(TOGGLEPANE_TEST_SOURCE_DIR) /
+                           "device/var/mobile/Library/Togglepane/Themes/Default/Close.png");
+}
+
+inline std::string themeFile(const std::string& theme, const std::string& file) {
+    return std::string(kThemes) + "/" + theme + "/" + file;
+}
+
+class ThemesTest : public AppTest {
+  protected:
+    void SetUp() override {
+        root.write("/System/Library/CoreServices/Device.plist",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>Model</key>"
+                   "<string>iPod</string><key>Name</key><string>Ada's iPod</string></dict></plist>\n");
+        AppTest::SetUp();
+    }
+
+    // A theme holding every required image except `missing`.
+    void makeTheme(const std::string& name, const std::vector<std::string>& missing = {}) {
+        fs::create_directories(root.real(std::string(kThemes) + "/" + name));
+        for (const char* image : togglepane::themes::kRequiredImages)
+            if (std::find(missing.begin(), missing.end(), image) == missing.end())
+                root.write(themeFile(name, image), samplePng());
+    }
+    std::vector<std::string> listed() { return foundation::files::list(kThemes); }
+
+    static std::string run(const std::string& line) { return ui::runScriptCommand(line); }
+    // The rows of the screen, "name" or "name*" for the one with the check mark.
+    static std::vector<std::string> rows() {
+        std::vector<std::string> out;
+        std::string screen = run("screen");
+        for (std::size_t at = screen.find("  row: "); at != std::string::npos;
+             at = screen.find("  row: ", at + 1)) {
+            std::string line = screen.substr(at + 7, screen.find('\n', at) - at - 7);
+            out.push_back(line.substr(0, line.find(" | ")) +
+                          (line.find("image=Checkmark.png") != std::string::npos ? "*" : ""));
+        }
+        return out;
+    }
+    std::string stored(const std::string& key) {
+        (void)prefs().synchronize();
+        auto value = prefs().object(key);
+        return value ? foundation::plist::describe(*value) : "(absent)";
+    }
+};
+
+}  // namespace themes_test
