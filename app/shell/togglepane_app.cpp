@@ -79,9 +79,9 @@ void TogglepaneApp::applicationDidFinishLaunching(ui::Application&) {
         mainViewController_ = StartViewController::create();
         altAds_->setMainViewController(mainViewController_.get());
         navController_ = ui::NavigationController::create(mainViewController_);
+        // Between the 20-point status bar and the 55-point banner at the bottom of the screen.
         auto navView = navController_->view();
-        ui::Rect frame = navView->frame();
-        navView->setFrame({0, 20, frame.w, frame.h - 75});
+        navView->setFrame({0, 20, navView->frame().w, window_->frame().h - 75});
         // The home menu's view lives inside the navigation stack's view; adding it to the window as well
         // would take it out of the stack.
         window_->addSubview(navView);

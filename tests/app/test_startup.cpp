@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include "app_fixture.h"
 #include "options/icon_switch_cell.h"
 #include "shell/start_view.h"
@@ -27,10 +29,12 @@ TEST_F(AppTest, FirstStartWritesDefaultsAndTheRunMarker) {
     EXPECT_EQ(pref("Theme"), "Default");
     EXPECT_EQ(pref("FirstOpen"), "2");
     EXPECT_TRUE(root.exists(kMarker));
+    // SIGUSR1 no longer ends the process.
+    EXPECT_EQ(::raise(SIGUSR1), 0);
     ASSERT_NE(app->navController(), nullptr);
     EXPECT_EQ(app->navController()->topViewController()->title(), "Togglepane");
     // The banner's backdrop takes the bottom 55 points; the stack sits between status bar and banner.
-    EXPECT_EQ(app->navController()->view()->frame(), (ui::Rect{0, 20, 320, 460 - 75}));
+    EXPECT_EQ(app->navController()->view()->frame(), (ui::Rect{0, 20, 320, 480 - 75}));
 }
 
 TEST_F(AppTest, FirstOpenReadsAsAnIntegerBeforeDefaultsAreWrittenAgain) {
