@@ -1,24 +1,61 @@
-// placeholder until its screen is built: a plain screen with its final title and creation interface.
-#include "dock_apps_controller.h"
+#include "icons/dock_apps_controller.h"
+
+#include "foundation/defaults.h"
+#include "icons/dock_apps.h"
+#include "icons/loading_sequence.h"
+#include "shell/togglepane_app.h"
 
 namespace togglepane {
 
 std::shared_ptr<DockAppsController> DockAppsController::create() {
     auto controller = std::shared_ptr<DockAppsController>(new DockAppsController());
     controller->setTitle("Dock Apps");
+    std::weak_ptr<DockAppsController> weak = controller;
+    controller->navigationItem().setRightBarButton(
+        ui::BarButton::create("Fix Blanks", ui::BarButtonStyle::Bordered, [weak] {
+            if (auto self = weak.lock()) self->editButtonTapped();
+        }));
     return controller;
 }
 
 void DockAppsController::openFromMenu(ui::NavigationController& navigation) {
+    auto& prefs = foundation::Defaults::standard();
+    // A value of any kind counts as given.
+    if (!prefs.object(kWarningGivenKey)) {
+        TogglepaneApp::shared().showMessageWithTitle(
+            "Adding apps to the dock no longer hides them. To hide them use the hidden icons section. (This "
+            "alert "
+            "will not be shown again)",
+            "Dock Apps");
+        prefs.setString(kWarningGivenKey, "1");
+        (void)prefs.synchronize();  // unsaved, the warning shows once more next time: harmless
+    }
     auto controller = create();
     controller->setNotificationSection(false);
     navigation.pushViewController(controller, true);
 }
 
+std::shared_ptr<DockApps> DockAppsController::dockView() {
+    return std::dynamic_pointer_cast<DockApps>(view());
+}
+
+void DockAppsController::setNotificationSection(bool notification) {
+    NotificationSection = notification;
+    if (auto dock = dockView()) dock->setNotificationSection(notification);
+}
+
+void DockAppsController::editButtonTapped() {
+    if (auto dock = dockView()) dock->fixPressed();
+}
+
 void DockAppsController::loadView() {
-    auto view = ui::View::create({0, 0, 320, 412});
-    view->setBackgroundColor(ui::Color::white());
-    setView(view);
+    setView(DockApps::create({0, 0, 320, 412}));
+}
+
+void DockAppsController::viewWillAppear(bool) {
+    auto dock = dockView();
+    if (!dock) return;
+    runLoadingSequence(progressHud, [&] { dock->reloadTableData(); });
 }
 
 }  // namespace togglepane

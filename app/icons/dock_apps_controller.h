@@ -1,5 +1,5 @@
-// The window's dock applications.
-// placeholder until its screen is built: a plain screen with its final title and creation interface.
+// The dock screen, "Dock Apps": every listed item with a switch that puts it into the dock (at most 12), and
+// "Fix Blanks", which drops entries of items no longer installed and ends the application with a respring.
 #pragma once
 #include <memory>
 
@@ -7,20 +7,34 @@
 
 namespace togglepane {
 
+class DockApps;
+
 class DockAppsController : public ui::ViewController {
   public:
+    static constexpr const char* kWarningGivenKey = "DockAppWarningGiven";
+
     static std::shared_ptr<DockAppsController> create();
-    // What the home menu's "Dock Applications" row does: the screen's opening steps, ending with a new
+    // What the home menu's "Dock Applications" row does: the one-time warning (it does not wait), then a new
     // controller in window mode pushed on `navigation`.
     static void openFromMenu(ui::NavigationController& navigation);
 
-    void setNotificationSection(bool notification) { notificationSection_ = notification; }
-    bool notificationSection() const { return notificationSection_; }
+    // NO: the window's dock; YES: the notification widget's. Handed on to the view, which is made if needed.
+    void setNotificationSection(bool notification);
+    bool notificationSection() const { return NotificationSection; }
+    // The "Fix Blanks" button's action.
+    void editButtonTapped();
+
     void loadView() override;
+    void viewWillAppear(bool animated) override;
+
+    const std::shared_ptr<ui::ProgressHud>& progress() const { return progressHud; }
 
   private:
     DockAppsController() = default;
-    bool notificationSection_ = false;
+    std::shared_ptr<DockApps> dockView();
+
+    std::shared_ptr<ui::ProgressHud> progressHud;
+    bool NotificationSection = false;
 };
 
 }  // namespace togglepane

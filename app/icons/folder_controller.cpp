@@ -1,5 +1,7 @@
-// placeholder until its screen is built: a plain screen with its final title and creation interface.
-#include "folder_controller.h"
+#include "icons/folder_controller.h"
+
+#include "icons/folder.h"
+#include "icons/loading_sequence.h"
 
 namespace togglepane {
 
@@ -10,9 +12,13 @@ std::shared_ptr<FolderController> FolderController::create() {
 }
 
 void FolderController::loadView() {
-    auto view = ui::View::create({0, 0, 320, 412});
-    view->setBackgroundColor(ui::Color::white());
-    setView(view);
+    setView(Folder::create({0, 0, 320, 412}));
+}
+
+void FolderController::viewWillAppear(bool) {
+    auto folder = std::dynamic_pointer_cast<Folder>(view());
+    if (!folder) return;
+    runLoadingSequence(progressHud, [&] { folder->reloadTableData(); });
 }
 
 }  // namespace togglepane

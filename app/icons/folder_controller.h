@@ -1,5 +1,4 @@
-// Where each application is installed.
-// placeholder until its screen is built: a plain screen with its final title and creation interface.
+// The app folders screen, "Folders": every listed item; a tap shows its installation path. Changes nothing.
 #pragma once
 #include <memory>
 
@@ -11,9 +10,13 @@ class FolderController : public ui::ViewController {
   public:
     static std::shared_ptr<FolderController> create();
     void loadView() override;
+    void viewWillAppear(bool animated) override;
+
+    const std::shared_ptr<ui::ProgressHud>& progress() const { return progressHud; }
 
   private:
     FolderController() = default;
+    std::shared_ptr<ui::ProgressHud> progressHud;
 };
 
 }  // namespace togglepane

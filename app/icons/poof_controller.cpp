@@ -1,5 +1,7 @@
-// placeholder until its screen is built: a plain screen with its final title and creation interface.
-#include "poof_controller.h"
+#include "icons/poof_controller.h"
+
+#include "icons/loading_sequence.h"
+#include "icons/poof.h"
 
 namespace togglepane {
 
@@ -10,9 +12,13 @@ std::shared_ptr<PoofController> PoofController::create() {
 }
 
 void PoofController::loadView() {
-    auto view = ui::View::create({0, 0, 320, 412});
-    view->setBackgroundColor(ui::Color::white());
-    setView(view);
+    setView(Poof::create({0, 0, 320, 412}));
+}
+
+void PoofController::viewWillAppear(bool) {
+    auto poof = std::dynamic_pointer_cast<Poof>(view());
+    if (!poof) return;
+    runLoadingSequence(progressHud, [&] { poof->reloadTableData(); });
 }
 
 }  // namespace togglepane

@@ -1,0 +1,58 @@
+#include "icons/dock_apps.h"
+
+#include <algorithm>
+
+#include "foundation/defaults.h"
+#include "icons/dock_apps_cell.h"
+#include "shell/togglepane_app.h"
+
+namespace togglepane {
+
+std::shared_ptr<DockApps> DockApps::create(ui::Rect frame) {
+    auto view = std::shared_ptr<DockApps>(new DockApps(frame));
+    view->buildTable();
+    return view;
+}
+
+void DockApps::setNotificationSection(bool notification) {
+    Notification = notification;
+    dockAppsKey = notification ? kNotificationKey : kWindowKey;
+    reloadTableData();
+    homeTable->reloadData();
+}
+
+void DockApps::checkApplications() {
+    auto& prefs = foundation::Defaults::standard();
+    std::vector<std::string> kept;
+    for (auto& entry : prefs.stringArray(dockAppsKey))
+        if (std::find(AppsListing.begin(), AppsListing.end(), entry) != AppsListing.end())
+            kept.push_back(std::move(entry));
+    prefs.setStringArray(dockAppsKey, kept);
+    (void)prefs.synchronize();  // a failed write keeps the old file whole; the respring still runs
+    TogglepaneApp::shared().setNeedsRespring();
+}
+
+void DockApps::fixPressed() {
+    checkApplications();
+    auto& app = TogglepaneApp::shared();
+    app.setNeedsRespring();
+    app.terminateWithSuccess();
+}
+
+std::shared_ptr<ui::TableCell> DockApps::cellForRowAtIndexPath(ui::TableView& table,
+                                                               ui::IndexPath indexPath) {
+    const std::string* entry = entryAt(indexPath);
+    if (!entry) return nullptr;
+    auto cell = std::dynamic_pointer_cast<DockAppsCell>(
+        table.dequeueReusableCellWithIdentifier(DockAppsCell::kReuseIdentifier));
+    if (!cell) cell = DockAppsCell::create(DockAppsCell::kReuseIdentifier);
+    cell->setDockAppsKey(dockAppsKey);
+    cell->setBundleId(*entry);
+    return cell;
+}
+
+void DockApps::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
+    table.deselectRowAtIndexPath(indexPath, false);
+}
+
+}  // namespace togglepane

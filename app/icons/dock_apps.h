@@ -1,0 +1,38 @@
+// The dock screen's view: one DockAppsCell per entry of the application list, all editing the array under
+// dockAppsKey ("DockApps" for the window, "NotificationDockApps" for the notification widget).
+#pragma once
+#include <memory>
+#include <string>
+
+#include "icons/apps_list_view.h"
+
+namespace togglepane {
+
+class DockApps : public AppsListView {
+  public:
+    static constexpr const char* kWindowKey = "DockApps";
+    static constexpr const char* kNotificationKey = "NotificationDockApps";
+
+    static std::shared_ptr<DockApps> create(ui::Rect frame);
+
+    // Picks the variant and rebuilds the list.
+    void setNotificationSection(bool notification);
+    bool notificationSection() const { return Notification; }
+    const std::string& key() const { return dockAppsKey; }
+
+    // Keeps, in order, the stored entries that the list now shown holds; stores them and asks for a respring.
+    void checkApplications();
+    // Fix Blanks: checkApplications, then the application ends (its exit path restarts the home screen).
+    void fixPressed();
+
+    std::shared_ptr<ui::TableCell> cellForRowAtIndexPath(ui::TableView& table,
+                                                         ui::IndexPath indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
+
+  private:
+    using AppsListView::AppsListView;
+    std::string dockAppsKey = kWindowKey;
+    bool Notification = false;
+};
+
+}  // namespace togglepane

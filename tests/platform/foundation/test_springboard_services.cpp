@@ -1,0 +1,140 @@
+// Names and executables of display identifiers from the installation cache and the bundles, and the web
+// clips.
+#include <gtest/gtest.h>
+
+#include "foundation/plist.h"
+#include "foundation/springboard_services.h"
+#include "foundation/web_clip.h"
+#include "temp_root.h"
+
+namespace plist = foundation::plist;
+using foundation::InstalledApplications;
+using foundation::SBSCopyExecutablePathForDisplayIdentifier;
+using foundation::SBSCopyLocalizedApplicationNameForDisplayIdentifier;
+using foundation::WebClip;
+
+namespace {
+
+plist::Dict app(const std::string& path, plist::Dict extra = {}) {
+    extra["Path"] = path;
+    return extra;
+}
+
+class SpringBoardServices : public ::testing::Test {
+  protected:
+    void writeCache(plist::Dict system, plist::Dict user) {
+        root.put("/var/mobile/Library/Caches/.keep", "");
+        ASSERT_TRUE(plist::writeFile(InstalledApplications::kCachePath,
+                                     plist::Dict{{"System", std::move(system)}, {"User", std::move(user)}},
+                                     plist::Format::Binary));
+    }
+    void writeInfo(const std::string& bundle, const plist::Dict& info,
+                   plist::Format format = plist::Format::Xml) {
+        root.put(bundle + "/.keep", "");
+        ASSERT_TRUE(plist::writeFile(bundle + "/Info.plist", info, format));
+    }
+    testing_support::TempRoot root;
+};
+
+}  // namespace
+
+TEST_F(SpringBoardServices, NamesComeFromTheBundleThenTheCache) {
+    writeCache({{"com.apple.mobilecal", app("/Applications/MobileCal.app", {{"CFBundleDisplayName", "Old"}})},
+                {"com.apple.camera", app("/Applications/Camera.app", {{"CFBundleDisplayName", "Cached"}})},
+                {"com.apple.none", app("/Applications/None.app")}},
+               {{"com.x.named", app("/var/mobile/Applications/U/Named.app")}});
+    writeInfo("/Applications/MobileCal.app", {{"CFBundleDisplayName", "Calendar"}, {"CFBundleName", "Cal"}},
+              plist::Format::Binary);
+    writeInfo("/var/mobile/Applications/U/Named.app", {{"CFBundleName", "Only Name"}});
+    // Camera.app has no Info.plist: the cache's copy answers.
+
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.apple.mobilecal"), "Calendar");
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.x.named"), "Only Name");
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.apple.camera"), "Cached");
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.apple.none"), std::nullopt);
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.not.installed"), std::nullopt);
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier(""), std::nullopt);
+}
+
+TEST_F(SpringBoardServices, RolesOfInstalledApplicationsAreNamedByRole) {
+    writeCache({{"com.apple.mobileipod", app("/Applications/MobileMusicPlayer.app")},
+                {"com.apple.mobileslideshow", app("/Applications/MobileSlideShow.app")},
+                {"com.maker.my-app", app("/Applications/MyApp.app", {{"CFBundleName", "Hyphenated"}})}},
+               {});
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.apple.mobileipod-MediaPlayer"),
+              "iPod");
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.apple.mobileipod-AudioPlayer"),
+              "Music");
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.apple.mobileipod-VideoPlayer"),
+              "Videos");
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.apple.mobileslideshow-Camera"),
+              "Camera");
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.apple.mobileslideshow-Photos"),
+              "Photos");
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.apple.mobileslideshow-Unknown"),
+              std::nullopt);
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.apple.missing-Camera"), std::nullopt);
+    // A bundle identifier with a hyphen is an application, not a role.
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.maker.my-app"), "Hyphenated");
+}
+
+TEST_F(SpringBoardServices, ExecutablePaths) {
+    writeCache(
+        {{"com.apple.mobileipod", app("/Applications/MobileMusicPlayer.app")},
+         {"com.apple.noexec", app("/Applications/NoExec.app")},
+         {"com.apple.nopath", plist::Dict{{"CFBundleExecutable", "X"}}}},
+        {{"com.x.app", app("/var/mobile/Applications/U/App.app", {{"CFBundleExecutable", "Cached"}})}});
+    writeInfo("/Applications/MobileMusicPlayer.app", {{"CFBundleExecutable", "MobileMusicPlayer"}});
+    writeInfo("/var/mobile/Applications/U/App.app", {{"CFBundleExecutable", "App"}});
+
+    EXPECT_EQ(SBSCopyExecutablePathForDisplayIdentifier("com.x.app"),
+              "/var/mobile/Applications/U/App.app/App");
+    EXPECT_EQ(SBSCopyExecutablePathForDisplayIdentifier("com.apple.mobileipod-AudioPlayer"),
+              "/Applications/MobileMusicPlayer.app/MobileMusicPlayer");
+    EXPECT_EQ(SBSCopyExecutablePathForDisplayIdentifier("com.apple.noexec"), std::nullopt);
+    EXPECT_EQ(SBSCopyExecutablePathForDisplayIdentifier("com.apple.nopath"), std::nullopt);
+    EXPECT_EQ(SBSCopyExecutablePathForDisplayIdentifier("com.not.installed"), std::nullopt);
+}
+
+TEST_F(SpringBoardServices, SystemWinsAndAMissingOrBrokenCacheIsEmpty) {
+    EXPECT_TRUE(InstalledApplications::load().systemIdentifiers().empty());
+    root.put(InstalledApplications::kCachePath, "not a property list");
+    EXPECT_TRUE(InstalledApplications::load().userIdentifiers().empty());
+
+    writeCache({{"com.both", app("/Applications/Both.app")}, {"com.sys", app("/Applications/Sys.app")}},
+               {{"com.both", app("/var/mobile/Applications/U/Both.app")}});
+    auto apps = InstalledApplications::load();
+    EXPECT_EQ(apps.systemIdentifiers(), (std::vector<std::string>{"com.both", "com.sys"}));
+    EXPECT_EQ(apps.userIdentifiers(), (std::vector<std::string>{"com.both"}));
+    EXPECT_EQ(apps.bundlePath("com.both"), "/Applications/Both.app");
+
+    // "System" that is not a dictionary contributes nothing.
+    ASSERT_TRUE(
+        plist::writeFile(InstalledApplications::kCachePath,
+                         plist::Dict{{"System", "text"}, {"User", plist::Dict{{"com.u", app("/U.app")}}}},
+                         plist::Format::Xml));
+    EXPECT_TRUE(InstalledApplications::load().systemIdentifiers().empty());
+    EXPECT_EQ(InstalledApplications::load().userIdentifiers(), (std::vector<std::string>{"com.u"}));
+}
+
+TEST_F(SpringBoardServices, WebClipsAreTheWebClipFoldersByIdentifier) {
+    EXPECT_TRUE(WebClip::webClips().empty());
+    const std::string dir = WebClip::kDirectory;
+    ASSERT_TRUE(plist::writeFile((root.put(dir + "/B2.webclip/icon.png", ""), dir + "/B2.webclip/Info.plist"),
+                                 plist::Dict{{"Title", "Bus Times"}}, plist::Format::Xml));
+    ASSERT_TRUE(plist::writeFile((root.put(dir + "/A1.webclip/icon.png", ""), dir + "/A1.webclip/Info.plist"),
+                                 plist::Dict{{"Title", "Radar"}}, plist::Format::Binary));
+    root.put(dir + "/C3.webclip/icon.png", "");             // no Info.plist: no title
+    root.put(dir + "/file.webclip", "a file, not a clip");  // not a folder
+    root.put(dir + "/Other/x", "");                         // not a web clip
+    root.put(dir + "/.webclip/x", "");                      // no identifier
+
+    auto clips = WebClip::webClips();
+    ASSERT_EQ(clips.size(), 3u);
+    EXPECT_EQ(clips[0].identifier(), "A1");
+    EXPECT_EQ(clips[0].title(), "Radar");
+    EXPECT_EQ(clips[1].identifier(), "B2");
+    EXPECT_EQ(clips[1].title(), "Bus Times");
+    EXPECT_EQ(clips[2].identifier(), "C3");
+    EXPECT_EQ(clips[2].title(), std::nullopt);
+}
