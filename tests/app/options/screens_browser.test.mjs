@@ -1,0 +1,175 @@
+// Walks the options, add-on and page screens in headless chromium, as a user would: on a throw-away device
+// root laid out like a fresh copy of the embedded one, then checks the files the screens wrote.
+//
+//   node screens_browser.test.mjs TOGGLEPANE_BINARY SOURCE_DIR OUTPUT_DIR [MODEL]
+//
+// Exits 77 (skipped) when chromium or the browser modules are missing, 0 when every step passed.
+import {spawn} from 'node:child_process';
+import {chmodSync, copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync}
+  from 'node:fs';
+import {createRequire} from 'node:module';
+import {join} from 'node:path';
+
+const [binary, source, outDir, model = 'iPhone'] = process.argv.slice(2);
+const SKIP = 77;
+const chromiumPath = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => existsSync(p));
+const modules = join(source || '.', 'tests/e2e/node_modules');
+if (!chromiumPath || !existsSync(join(modules, 'playwright-core'))) {
+  console.log('chromium or playwright-core is missing: skipping the browser walk-through');
+  process.exit(SKIP);
+}
+const {chromium} = createRequire(join(modules, 'x.js'))('playwright-core');
+mkdirSync(outDir, {recursive: true});
+
+// A fresh device root: the embedded tree, the application bundle and the chown stand-in.
+const root = mkdtempSync(join(outDir, `root-${model}-`));
+cpSync(join(source, 'device'), root, {recursive: true});
+cpSync(join(source, 'app/bundle'), join(root, 'Applications/Togglepane.app'), {recursive: true});
+for (const dir of ['tmp', 'var/log', 'var/run', 'var/mobile/Documents', 'usr/bin']) mkdirSync(join(root, dir), {recursive: true});
+copyFileSync(join(source, 'outside/bin/chown'), join(root, 'usr/bin/chown'));
+chmodSync(join(root, 'usr/bin/chown'), 0o755);
+writeFileSync(join(root, 'usr/bin/respring'), '#!/bin/sh\necho respring >> "$TOGGLEPANE_ROOT/var/log/commands.log"\n',
+  {mode: 0o755});
+const devicePlist = join(root, 'System/Library/CoreServices/Device.plist');
+writeFileSync(devicePlist, readFileSync(devicePlist, 'utf8').replace(/<string>iPhone<\/string>/, `<string>${model}</string>`));
+const addOns = join(root, 'Library/MobileSubstrate/DynamicLibraries');
+const springboard = join(root, 'var/mobile/Library/Preferences/com.apple.springboard.plist');
+
+function check(condition, what) {
+  if (!condition) throw new Error(`failed: ${what}`);
+  console.log(`ok - ${what}`);
+}
+
+const child = spawn(binary, ['--root', root, '--serve', '127.0.0.1:0'], {stdio: ['ignore', 'pipe', 'pipe']});
+let output = '';
+const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+const address = new Promise((resolve, reject) => {
+  const timer = setTimeout(() => reject(new Error(`no address printed: ${output}`)), 15000);
+  child.stdout.on('data', (d) => {
+    output += d;
+    const found = output.match(/https?:\/\/\S+/);
+    if (found) { clearTimeout(timer); resolve(found[0]); }
+  });
+  child.stderr.on('data', (d) => { output += d; });
+});
+
+const profile = mkdtempSync(join(outDir, 'chromium-profile-'));
+let context;
+let failed = false;
+try {
+  context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath, headless: true, viewport: {width: 420, height: 760},
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-sync'],
+  });
+  const page = context.pages()[0] || await context.newPage();
+  page.setDefaultTimeout(10000);
+  const errors = [];
+  page.on('pageerror', (err) => errors.push(String(err)));
+  await page.goto(await address);
+  const screen = page.locator('#screen');
+  const title = page.locator('.nav-title');
+  const back = page.locator('.bar-button.back');
+  const row = (text) => page.locator('.row', {hasText: text});
+  const shot = (name) => screen.screenshot({path: join(outDir, `${model}-${name}.png`)});
+  // Rows below the fold are asked for once the table scrolls to them, as on the device.
+  const open = async (menuRow, screenTitle) => {
+    for (const end of ['top', 'bottom']) {
+      if (await row(menuRow).count() > 0) break;
+      await page.locator('.v-table').first().evaluate((t, e) => { t.scrollTop = e === 'top' ? 0 : t.scrollHeight; }, end);
+      await page.waitForTimeout(300);
+    }
+    await row(menuRow).first().click();
+    await title.filter({hasText: screenTitle}).waitFor();
+    await page.waitForTimeout(300);  // the background image and icons load
+  };
+  await title.filter({hasText: 'Togglepane'}).waitFor();
+
+  // Window options: three sections; four status-bar rows, six on an iPad.
+  await open('Togglepane Options', 'TGP Options');
+  for (const header of ['Statusbar Options', 'Togglepane Launch Options', 'Togglepane Window Options'])
+    await page.locator('.v-table', {hasText: header}).first().waitFor();
+  check(await row('Statusbar IP Addr').count() === (model === 'iPad' ? 1 : 0), `the IP address row only on an iPad (${model})`);
+  await shot('tgp-options');
+  const date = row('*Statusbar Date').locator('.switch');
+  await date.click();
+  await page.waitForTimeout(200);
+  check(await date.getAttribute('aria-checked') === 'true', 'a window option switches on');
+  await back.click();
+
+  // System options: the permission repair runs its commands in the root.
+  await open('System Options', 'SYS Options');
+  await shot('sys-options');
+  await page.locator('.v-button', {hasText: 'Fix User Dir Permissions'}).click();
+  const alert = page.locator('.alert');
+  await alert.filter({hasText: 'Do not run this option'}).waitFor();
+  await shot('fix-alert');
+  await alert.locator('.alert-button', {hasText: 'Fix Me'}).click();
+  await alert.waitFor({state: 'detached'});
+  const commands = readFileSync(join(root, 'var/log/commands.log'), 'utf8').trim().split('\n');
+  check(commands.length === 14 && commands.every((c) => c.startsWith('chown -R mobile:mobile /private/var/mobile/')),
+    'the repair ran its fourteen chown commands through the root\'s stand-in');
+
+  // The carrier name: typed text is stored exactly and read back into the next dialog.
+  const carrier = '  Tagsmith "Télé" & <Co>  ';
+  await page.locator('.v-button', {hasText: 'Custom Carrier'}).click();
+  await alert.filter({hasText: 'Enter carrier name.'}).waitFor();
+  await alert.locator('input').fill(carrier);
+  await shot('carrier-alert');
+  await alert.locator('.alert-button', {hasText: 'Set Carrier'}).click();
+  await alert.waitFor({state: 'detached'});
+  await page.locator('.v-button', {hasText: 'Custom Carrier'}).click();
+  await alert.filter({hasText: 'Enter carrier name.'}).waitFor();
+  check(await alert.locator('input').inputValue() === carrier, 'the carrier text round-trips exactly');
+  await alert.locator('.alert-button', {hasText: 'Cancel'}).click();
+  await alert.waitFor({state: 'detached'});
+  check(readFileSync(springboard, 'utf8').includes('<key>SBShowBatteryLevel</key>'), 'SpringBoard\'s other keys are kept');
+  await back.click();
+
+  // Notification options: six rows with their icons.
+  await open('Notification Options', 'Notification Options');
+  check(await page.locator('.row').count() === 6, 'six notification options');
+  const titles = row('Button Titles').locator('.switch');
+  check(await titles.getAttribute('aria-checked') === 'true', '"Button Titles" shows on in a fresh root');
+  await shot('notification-options');
+  await back.click();
+
+  // Add-ons: switching one off renames only its library.
+  await open('Mobile Substrate Addons', 'MobileSubstrate');
+  await shot('substrate');
+  await row('QuickReply').locator('.switch').click();
+  await page.waitForTimeout(300);
+  check(existsSync(join(addOns, 'QuickReply.disabled')) && !existsSync(join(addOns, 'QuickReply.dylib')) &&
+    existsSync(join(addOns, 'QuickReply.plist')), 'switching an add-on off renames only its library');
+  await back.click();
+
+  // The pages: the change log shows offline; Help and About from the bundle.
+  await open('Changes', 'Changes');
+  await page.frameLocator('.v-web iframe').locator('h1', {hasText: 'change log'}).waitFor();
+  await shot('changes');
+  await back.click();
+  for (const [button, name] of [['Help', 'help'], ['About', 'about']]) {
+    await page.locator('.bar-button', {hasText: button}).click();
+    await title.filter({hasText: button}).waitFor();
+    await page.frameLocator('.v-web iframe').locator('body').waitFor();
+    await page.waitForTimeout(300);
+    await shot(name);
+    await back.click();
+  }
+  check(errors.length === 0, `no script errors on the page ${errors.join('; ')}`);
+
+  await page.locator('#home').click();
+  const code = await Promise.race([exited, new Promise((r) => setTimeout(() => r(null), 10000))]);
+  check(code === 0, 'Home ends the program with status 0');
+  check(readFileSync(join(root, 'var/log/commands.log'), 'utf8').includes('respring'), 'the changes ask for a respring at exit');
+} catch (err) {
+  failed = true;
+  console.error(err.stack || String(err));
+  console.error(output);
+} finally {
+  await context?.close().catch(() => {});
+  if (child.exitCode === null) child.kill('SIGTERM');
+  rmSync(profile, {recursive: true, force: true});
+  rmSync(root, {recursive: true, force: true});
+}
+console.log(failed ? 'FAILED' : 'PASSED');
+process.exit(failed ? 1 : 0);
