@@ -1,5 +1,7 @@
 #include "config.h"
 
+#include "foundation/device.h"
+
 namespace togglepane::config {
 
 Settings& current() {
@@ -22,6 +24,15 @@ std::vector<std::string> blockCheckHosts() {
 
 std::vector<std::string> adNetworkHosts() {
     return {kAdMobAdHost, kMobclixApiHost, kMillennialAdHost};
+}
+
+bool mayContact(const std::string& url) {
+    if (foundation::Device::shared().isRealSystem()) return true;
+    const std::string host = hostOf(url);
+    for (const char* real : {kDefaultMakerServer, kDefaultAdMobAdServer, kDefaultMillennialAdServer,
+                             kDefaultMobclixAdServer})
+        if (host == hostOf(real)) return false;
+    return true;
 }
 
 }  // namespace togglepane::config

@@ -24,8 +24,22 @@ inline constexpr const char* kAdMobCacheDirectory = "com.admob.cache";
 inline constexpr const char* kAdMobAdsCacheDirectory = "com.google.ads";
 inline constexpr const char* kAdMobAdsCacheSubdirectory = "84929bdb";
 
+// The ad-order endpoint and the house-ad page on the maker's server.
+inline constexpr const char* kAdOrderPath = "/whichad_togglepanenew.php";
+inline constexpr const char* kHouseAdPath = "/togglepane.php";
+// The ad servers the three ad libraries ask for their ads (scheme://host[:port]).
+inline constexpr const char* kDefaultAdMobAdServer = "http://r.admob.com";
+inline constexpr const char* kDefaultMillennialAdServer = "http://ads.mp.mydas.mobi";
+inline constexpr const char* kDefaultMobclixAdServer = "http://data.mobclix.com";
+// Under a device root other than "/": which host network interface stands for which device interface
+// ("en0" -> "lo"), a dictionary of our own. Without it no host interface counts as the device's network.
+inline constexpr const char* kInterfaceMapPath = "/System/Library/CoreServices/Interfaces.plist";
+
 struct Settings {
     std::string makerServer = kDefaultMakerServer;  // scheme://host[:port], no trailing slash
+    std::string adMobAdServer = kDefaultAdMobAdServer;
+    std::string millennialAdServer = kDefaultMillennialAdServer;
+    std::string mobclixAdServer = kDefaultMobclixAdServer;
 };
 
 // The settings of this run (set once by main before launching).
@@ -38,5 +52,9 @@ std::string hostOf(const std::string& serverUrl);
 std::vector<std::string> blockCheckHosts();
 // The ad networks' hosts the hosts repair removes (AdNetworkHosts).
 std::vector<std::string> adNetworkHosts();
+
+// False for an address on one of the real servers above (the defaults) while the device root is not the
+// real system: tests and the demo never reach the outside, only servers named on the command line.
+bool mayContact(const std::string& url);
 
 }  // namespace togglepane::config

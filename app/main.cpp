@@ -1,4 +1,5 @@
 // togglepane [--root DIR] [--serve [ADDR:]PORT | --script] [--verbose] [--maker-server URL]
+//            [--admob-server URL] [--millennial-server URL] [--mobclix-server URL]
 // The settings application: drawn in a browser tab by the loopback front end, or driven from standard input.
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -28,6 +29,12 @@ int main(int argc, char** argv) {
     serveOption->excludes(scriptFlag);
     cli.add_flag("--verbose", verbose, "also write log lines to standard error");
     cli.add_option("--maker-server", makerServer, "the maker's server, scheme://host[:port]");
+    // The ad libraries' servers; each follows --maker-server unless named (the local maker's server serves
+    // ads for all three).
+    std::string adMobServer, millennialServer, mobclixServer;
+    cli.add_option("--admob-server", adMobServer, "the AdMob library's ad server");
+    cli.add_option("--millennial-server", millennialServer, "the Millennial Media library's ad server");
+    cli.add_option("--mobclix-server", mobclixServer, "the Mobclix library's ad server");
     CLI11_PARSE(cli, argc, argv);
 
     std::string error;
@@ -44,6 +51,15 @@ int main(int argc, char** argv) {
     foundation::setLogVerbose(verbose);
     while (!makerServer.empty() && makerServer.back() == '/') makerServer.pop_back();
     togglepane::config::current().makerServer = makerServer;
+    for (auto [given, setting] : {std::pair{&adMobServer, &togglepane::config::current().adMobAdServer},
+                                  std::pair{&millennialServer, &togglepane::config::current().millennialAdServer},
+                                  std::pair{&mobclixServer, &togglepane::config::current().mobclixAdServer}}) {
+        if (!given->empty())
+            *setting = *given;
+        else if (makerServer != togglepane::config::kDefaultMakerServer)
+            *setting = makerServer;
+        while (!setting->empty() && setting->back() == '/') setting->pop_back();
+    }
 
     std::string address;
     int port = 0;
