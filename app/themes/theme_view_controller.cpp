@@ -87,11 +87,12 @@ void ThemeView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath inde
         (void)defaults.synchronize();  // a failed write is not reported to the user
         if (auto cell = table.cellForRowAtIndexPath(indexPath))
             cell->setImage(ui::Image::named("Checkmark.png"));
-        // With a listed theme stored another row carries the mark; redisplaying moves it.
-        if (theme) table.reloadData();
-        // The add-on loads its theme when the home screen starts, so every stored choice needs a restart,
-        // the first one (when no listed theme was stored) included.
-        TogglepaneApp::shared().setNeedsRespring();
+        // With a listed theme stored another row carries the mark; redisplaying moves it. Only a change
+        // from one listed theme to another asks for a restart; a first choice does not.
+        if (theme) {
+            table.reloadData();
+            TogglepaneApp::shared().setNeedsRespring();
+        }
     }
     table.deselectRowAtIndexPath(indexPath, true);
 }

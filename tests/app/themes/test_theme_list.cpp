@@ -78,9 +78,8 @@ TEST_F(ThemesTest, AnIncompleteThemeShowsEachMissingFileAndStoresNothing) {
     EXPECT_NE(screen.find("missing 1 or more image(s): \\nClose.png\\nPower.png"), std::string::npos);
 }
 
-// The first choice, with no listed theme stored, also needs the restart: the add-on loads its theme only when
-// the home screen starts.
-TEST_F(ThemesTest, NotificationModeUsesItsOwnKeyAndTheFirstChoiceFlagsARestartToo) {
+// The first choice, with no listed theme stored, stores and marks without a restart; the next one flags it.
+TEST_F(ThemesTest, NotificationModeUsesItsOwnKeyAndOnlyTheSecondChoiceFlagsARestart) {
     makeTheme("Default");
     makeTheme("Midnight");
     launch();
@@ -90,6 +89,9 @@ TEST_F(ThemesTest, NotificationModeUsesItsOwnKeyAndTheFirstChoiceFlagsARestartTo
     EXPECT_EQ(stored("NotificationTheme"), "Midnight");
     EXPECT_EQ(stored("Theme"), "Default");
     EXPECT_EQ(rows(), marked(listed(), "Midnight"));
+    EXPECT_FALSE(app->needsRespring());
+    ASSERT_EQ(run("tap Default"), "ok");
+    EXPECT_EQ(stored("NotificationTheme"), "Default");
     EXPECT_TRUE(app->needsRespring());
 
     ASSERT_EQ(run("back"), "ok");
