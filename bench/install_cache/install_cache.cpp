@@ -1,0 +1,98 @@
+// The installation cache of 1,300 applications, XML and binary: our read (bytes to a value) and write (value
+// to bytes) against libplist's own parse and write of the same bytes. The target is at most 1.2 times libplist:
+// the layer should add little to the work libplist does anyway.
+#include <plist/plist.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/bench_util.h"
+#include "foundation/plist.h"
+
+namespace plist = foundation::plist;
+
+namespace {
+
+constexpr int kApplications = 1300;
+constexpr int kRounds = 7;
+
+plist::Dict infoFor(int i, bool system) {
+    const std::string id = (system ? "com.apple.app" : "com.maker.app") + std::to_string(i);
+    plist::Array icons{"Icon.png", "Icon@2x.png", "Icon-Small.png"};
+    plist::Array devices{1, 2};
+    plist::Dict url{{"CFBundleURLName", id}, {"CFBundleURLSchemes", plist::Array{"app" + std::to_string(i)}}};
+    return plist::Dict{
+        {"CFBundleIdentifier", id},
+        {"CFBundleDisplayName", "Application " + std::to_string(i)},
+        {"CFBundleExecutable", "App" + std::to_string(i)},
+        {"CFBundleVersion", std::to_string(i % 17) + ".0." + std::to_string(i % 5)},
+        {"CFBundleIconFiles", icons},
+        {"UIDeviceFamily", devices},
+        {"CFBundleURLTypes", plist::Array{url}},
+        {"UIPrerenderedIcon", i % 2 == 0},
+        {"MinimumOSVersion", "3.1"},
+        {"SignerIdentity", "Apple iPhone OS Application Signing"},
+        {"Path", std::string(system ? "/Applications/" : "/var/mobile/Applications/X") + std::to_string(i) +
+                     "/App" + std::to_string(i) + ".app"},
+        {"ApplicationType", system ? "System" : "User"},
+        {"Container", std::string("/var/mobile/Applications/") + std::to_string(i * 7919)},
+        {"EnvironmentVariables", plist::Dict{{"CFFIXED_USER_HOME", "/var/mobile"}, {"TMPDIR", "/tmp"}}},
+    };
+}
+
+plist::Value makeCache() {
+    plist::Dict system, user;
+    for (int i = 0; i < kApplications; ++i) {
+        if (i % 13 == 0) {
+            system["com.apple.app" + std::to_string(i)] = infoFor(i, true);
+        } else {
+            user["com.maker.app" + std::to_string(i)] = infoFor(i, false);
+        }
+    }
+    return plist::Dict{{"System", system}, {"User", user}, {"Metadata", plist::Dict{{"Version", 1}}}};
+}
+
+void measure(const char* format, const std::string& bytes, plist::Format ours) {
+    auto parseTheirs = [&] {
+        plist_t node = nullptr;
+        plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
+        plist_free(node);
+    };
+    double readOurs = bench::bestMs(kRounds, [&] { (void)plist::parse(bytes); });
+    double readTheirs = bench::bestMs(kRounds, parseTheirs);
+
+    const plist::Value value = *plist::parse(bytes);
+    plist_t node = nullptr;
+    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
+    double writeOurs = bench::bestMs(kRounds, [&] { (void)plist::serialize(value, ours); });
+    double writeTheirs = bench::bestMs(kRounds, [&] {
+        char* out = nullptr;
+        uint32_t length = 0;
+        if (ours == plist::Format::Xml) {
+            plist_to_xml(node, &out, &length);
+        } else {
+            plist_to_bin(node, &out, &length);
+        }
+        std::free(out);
+    });
+    plist_free(node);
+
+    std::string name = std::string("install cache read ") + format;
+    bench::report(name.c_str(), readOurs, "libplist parse", readTheirs, 1.2);
+    name = std::string("install cache write ") + format;
+    bench::report(name.c_str(), writeOurs, "libplist write", writeTheirs, 1.2);
+}
+
+}  // namespace
+
+int main() {
+    const plist::Value cache = makeCache();
+    const std::string xml = plist::serialize(cache, plist::Format::Xml);
+    const std::string binary = plist::serialize(cache, plist::Format::Binary);
+    std::printf("install cache: %d applications, XML %.1f MB, binary %.1f MB\n", kApplications,
+                xml.size() / 1048576.0, binary.size() / 1048576.0);
+    measure("XML", xml, plist::Format::Xml);
+    measure("binary", binary, plist::Format::Binary);
+    return 0;
+}
