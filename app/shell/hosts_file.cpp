@@ -1,5 +1,9 @@
 #include "hosts_file.h"
 
+#include <string.h>
+
+#include <algorithm>
+
 #include "foundation/files.h"
 
 namespace togglepane::hosts {
@@ -8,6 +12,7 @@ std::optional<std::vector<std::string>> readLines(std::string_view devicePath) {
     auto bytes = foundation::files::read(devicePath);
     if (!bytes) return std::nullopt;
     std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(bytes->begin(), bytes->end(), '\n')) + 1);
     std::size_t start = 0;
     while (start < bytes->size()) {
         std::size_t end = bytes->find('\n', start);
@@ -25,10 +30,17 @@ bool lineNamesAny(std::string_view line, const std::vector<std::string>& names) 
 }
 
 bool fileNamesAny(std::string_view devicePath, const std::vector<std::string>& names) {
-    auto lines = readLines(devicePath);
-    if (!lines) return false;
-    for (const auto& line : *lines)
-        if (lineNamesAny(line, names)) return true;
+    auto bytes = foundation::files::read(devicePath);
+    if (!bytes) return false;
+    // The whole text is searched at once rather than line by line (a 15 MB blocking list would otherwise
+    // become hundreds of thousands of strings). That finds the same lines: a line's only "\n" is its last
+    // byte, so a name with a line end anywhere else can never lie within one line and is passed over.
+    for (const auto& name : names) {
+        if (name.empty()) continue;
+        std::size_t newline = name.find('\n');
+        if (newline != std::string::npos && newline + 1 != name.size()) continue;
+        if (::memmem(bytes->data(), bytes->size(), name.data(), name.size()) != nullptr) return true;
+    }
     return false;
 }
 

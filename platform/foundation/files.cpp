@@ -128,6 +128,10 @@ std::optional<std::string> read(std::string_view devicePath) {
     Fd fd(::open(real.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.fd < 0) return std::nullopt;
     std::string bytes;
+    // One allocation for the whole file where its size is known (large hosts files, caches).
+    struct stat st;
+    if (::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
