@@ -7,11 +7,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "foundation/device.h"
-#include "foundation/files.h"
 #include "foundation/plist.h"
 #include "foundation/web_clip.h"
 #include "icons/application_list.h"
@@ -48,8 +48,9 @@ Root makeRoot() {
     root.path = pattern;
     foundation::Device::setShared(foundation::Device(root.path));
     auto put = [&](const std::string& devicePath, const plist::Value& value, plist::Format format) {
+        // Plain writes: the atomic writer's syncs would make laying 1,100 files take far longer than the run.
         fs::create_directories(fs::path(root.path + devicePath).parent_path());
-        (void)plist::writeFile(devicePath, value, format);
+        std::ofstream(root.path + devicePath, std::ios::binary) << plist::serialize(value, format);
     };
     put("/System/Library/CoreServices/SystemVersion.plist", plist::Dict{{"ProductVersion", "5.1.1"}},
         plist::Format::Xml);
