@@ -8,8 +8,7 @@
 namespace togglepane {
 namespace {
 
-constexpr int kStatusbarRows = 4;
-constexpr int kIpadStatusbarRows = 6;
+constexpr int kLaunchRows = 1;
 constexpr int kWindowRows = 6;
 
 }  // namespace
@@ -106,13 +105,19 @@ int MoreView::numberOfRowsInSection(ui::TableView&, int section) {
     if (!TogglepaneOnlyMode) return section == 0 ? int(SwitchArray.size()) : 0;
     switch (section) {
         case 0:
-            return isIpad() ? kIpadStatusbarRows : kStatusbarRows;
+            return statusbarRows();
         case 1:
-            return 1;
+            return kLaunchRows;
         case 2:
             return kWindowRows;
     }
     return 0;
+}
+
+int MoreView::statusbarRows() const {
+    // Six on an iPad, four elsewhere: whatever the rows were built with, so the table and the array agree
+    // even if the device's model changed since.
+    return int(SwitchArray.size()) - kLaunchRows - kWindowRows;
 }
 
 int MoreView::rowIndex(ui::IndexPath path) const {
@@ -120,10 +125,9 @@ int MoreView::rowIndex(ui::IndexPath path) const {
     if (!TogglepaneOnlyMode) {
         if (path.section == 0) index = path.row;
     } else {
-        // The statusbar section's length follows the rows built, so the mapping and the array agree.
-        const int k = int(SwitchArray.size()) - 1 - kWindowRows;
+        const int k = statusbarRows();
         if (path.section == 0 && path.row < k) index = path.row;
-        if (path.section == 1 && path.row < 1) index = path.row + k;
+        if (path.section == 1 && path.row < kLaunchRows) index = path.row + k;
         if (path.section == 2 && path.row < kWindowRows) index = path.row + k + 1;
     }
     if (path.row < 0 || index < 0 || index >= int(SwitchArray.size())) return -1;

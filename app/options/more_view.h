@@ -65,6 +65,7 @@ class MoreView : public ui::View,
     void initTogglepaneCells();
     void initSystemCells();
     void addRow(const char* label);
+    int statusbarRows() const;
     // The array index of a table position, or -1 when there is no row there.
     int rowIndex(ui::IndexPath indexPath) const;
     void answerAlert(int index);
