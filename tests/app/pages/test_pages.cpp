@@ -51,6 +51,15 @@ TEST_F(PagesTest, HelpAndAboutShowTheBundlePagesAfreshEachTime) {
     auto& about = load(togglepane::AboutViewController::create());
     EXPECT_EQ(controllers.back()->title(), "About");
     EXPECT_EQ(about.content(), root.read("/Applications/Togglepane.app/About.html"));
+
+    // A link inside the page loads in the same web view.
+    EXPECT_EQ(about.userFollowLink("file:///Applications/Togglepane.app/Help.html"), "");
+    for (int i = 0; i < 500 && about.isLoading(); ++i) {
+        settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(about.url(), "file:///Applications/Togglepane.app/Help.html");
+    EXPECT_EQ(about.content(), "<p>edited</p>");
 }
 
 TEST_F(PagesTest, MissingPageStaysBlankWithoutAlert) {
