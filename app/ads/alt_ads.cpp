@@ -24,6 +24,7 @@ void prepareAdFolders() {
     // Results are ignored on purpose: a folder that cannot be made only costs the ad its cache.
     (void)files::mkdir("/var/mobile/Documents", 0777);
     (void)files::mkdir("/var/mobile/Documents/admob", 0777);
+    (void)files::chmod("/var/mobile/Documents/admob", 0777);  // mkdir alone is narrowed by the umask
     (void)files::chmod("/var/mobile/Documents", 0777);
     (void)files::chmod("/var/mobile/Documents/mobclix.db", 0777);
     (void)files::mkdir(caches + config::kAdMobCacheDirectory, 0777);
@@ -74,7 +75,7 @@ std::shared_ptr<AltAds> AltAds::create(ui::Rect frame, ui::Window& window) {
     prepareAdFolders();
     auto banner = std::shared_ptr<AltAds>(new AltAds(frame));
     banner->millennialRefreshing = false;
-    banner->window = &window;
+    banner->window_ = &window;
     foundation::log("Making spacerview\n");
     auto spacer = ui::View::create({0, 0, 320, 55});
     spacer->setBackgroundColor(ui::Color::black());
@@ -102,7 +103,7 @@ AltAds::~AltAds() {
     }
     AdView.reset();
     adMobAd.reset();
-    window = nullptr;
+    window_ = nullptr;
     adnetworks::Mobclix::endApplication();
 }
 

@@ -122,7 +122,7 @@ class AltAds : public ui::View,
     void cancelTimer(foundation::RunLoop::Id& timer);
     bool isMakerServerAddress(const std::string& url) const;
 
-    ui::Window* window = nullptr;                      // not owned
+    ui::Window* window_ = nullptr;                     // `window`, named apart from View::window(); not owned
     ui::ViewController* mainViewController = nullptr;  // not owned
     std::array<int, 5> AdsArray{4, 0, 1, 0, 0};
     int CurrentAd = 0;

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <array>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -252,8 +253,9 @@ foundation::Status MakerServer::start() {
         return foundation::Status::failure("cannot listen on " + options_.address + ":" +
                                            std::to_string(options_.port));
     port_ = bound;
-    // Bound already: connections made before the thread listens wait in the backlog.
     impl.thread = std::thread([&http] { http.listen_after_bind(); });
+    // stop() only reaches a server that is running: wait for it, so a stop right after start is not lost.
+    while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return {};
 }
 

@@ -1,0 +1,74 @@
+// The togglepane program and the makerserver program together, as the demo runs them: the banner shows
+// the ads at the bottom of the window and rotates to the next source when one has none.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <thread>
+
+#include "ads_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+class AdsSessionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root.write(togglepane::config::kInterfaceMapPath,
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>en0</key>"
+                   "<string>lo</string></dict></plist>\n");
+    }
+    void TearDown() override {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+    }
+    // Starts the makerserver program with `args`; answers its address.
+    std::string startServer(std::vector<std::string> args) {
+        const std::string portFile = root.real("/tmp/maker.port");
+        args.insert(args.begin(), {MAKERSERVER_PROGRAM, "--port", "0", "--port-file", portFile});
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&pid, MAKERSERVER_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0) return "";
+        for (int i = 0; i < 500 && !std::filesystem::exists(portFile); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return "http://127.0.0.1:" + std::to_string(std::stoi(root.read("/tmp/maker.port")));
+    }
+    app_test::AppRoot root;
+    pid_t pid = -1;
+};
+
+TEST_F(AdsSessionTest, BannerRotatesFromMobclixToAdMob) {
+    const std::string url = startServer({"--order", "2:30,0:45,1:20", "--mobclix", "noad"});
+    ASSERT_FALSE(url.empty());
+    auto run = root.runScript("wait 1.5\nscreen\n", {"--maker-server", url});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("web: " + url + "/admob/ad?unit=a3f09c71d2b84e5"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("Order is 2, 0, 1"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Trying admob now"), std::string::npos) << run.err;
+    // The home menu still shows above the banner.
+    EXPECT_NE(run.out.find("title: Togglepane"), std::string::npos);
+}
+
+TEST_F(AdsSessionTest, HouseAdShowsAtTheBottomOfTheWindow) {
+    const std::string url = startServer({"--order", "3:30,0:45,1:20"});
+    auto run = root.runScript("wait 1.5\nscreen --json\n", {"--maker-server", url});
+    const auto from = run.out.find('{'), to = run.out.rfind('}');
+    ASSERT_NE(from, std::string::npos) << run.out;
+    auto json = nlohmann::json::parse(run.out.substr(from, to - from + 1), nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << run.out;
+    const nlohmann::json* banner = nullptr;
+    for (const auto& view : json["views"])
+        if (view["frame"] == nlohmann::json::array({0, 425, 320, 55})) banner = &view;
+    ASSERT_NE(banner, nullptr) << run.out;
+    const auto& top = (*banner)["children"].back();
+    EXPECT_EQ(top["type"], "web");
+    EXPECT_EQ(top["url"], url + "/togglepane.php");
+    EXPECT_NE(top["content"].get<std::string>().find("Togglepane"), std::string::npos);
+}
+
+}  // namespace
