@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "foundation/device.h"
+#include "foundation/log.h"
 
 namespace foundation::files {
 
@@ -151,7 +152,8 @@ Status writeAtomic(std::string_view devicePath, std::string_view bytes, std::opt
     return writeAtomicReal(real, bytes, mode);
 }
 
-Status writeAtomicReal(const std::string& target, std::string_view bytes, std::optional<mode_t> mode) {
+// The atomic write itself; writeAtomicReal adds the log line when it fails.
+static Status writeWhole(const std::string& target, std::string_view bytes, std::optional<mode_t> mode) {
     if (target.empty() || target.back() == '/')
         return Status::failure("write: no file name in \"" + target + "\"");
     const std::string dir = parentOf(target);
@@ -184,6 +186,14 @@ Status writeAtomicReal(const std::string& target, std::string_view bytes, std::o
         if (errno != EINVAL && errno != EROFS) return errnoFailure("sync directory of", target, errno);
     }
     return Status::success();
+}
+
+Status writeAtomicReal(const std::string& target, std::string_view bytes, std::optional<mode_t> mode) {
+    Status status = writeWhole(target, bytes, mode);
+    // Most callers can only carry on when a write fails (a full disk, a read-only root); the log says
+    // which file kept its old contents and why.
+    if (!status) log("Failed to " + status.message);
+    return status;
 }
 
 Status createEmpty(std::string_view devicePath) {
