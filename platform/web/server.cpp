@@ -1,6 +1,7 @@
 #include "server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -74,6 +75,7 @@ struct Server::Impl {
     httplib::Server http;
     std::thread listener;
     int port = 0;
+    int listenSocket = -1;  // the bound socket, to raise its backlog
     std::string cookieName;
 
     std::mutex mutex;  // guards generation and wakes event streams
@@ -269,6 +271,10 @@ foundation::Status Server::start() {
     }
     d.files = std::make_unique<FileAccess>(root, d.options.extraFileRoots);
     d.install();
+    d.http.set_socket_options([&d](socket_t sock) {
+        httplib::default_socket_options(sock);
+        d.listenSocket = sock;
+    });
     if (d.options.port == 0) {
         d.port = d.http.bind_to_any_port(address);
         if (d.port <= 0) return foundation::Status::failure("cannot listen on " + address);
@@ -278,6 +284,9 @@ foundation::Status Server::start() {
                                                std::to_string(d.options.port));
         d.port = d.options.port;
     }
+    // cpp-httplib listens with a backlog of 5: a burst of connections (a page fetching its images while
+    // events go out) overflows it, and the kernel drops some of them. Listening again raises the backlog.
+    if (d.listenSocket >= 0) ::listen(d.listenSocket, SOMAXCONN);
     d.hosts = std::make_unique<HostRules>(address, d.port);
     d.cookieName = "togglepane_" + std::to_string(d.port);  // cookies ignore ports: one per server
     d.listener = std::thread([&d] { d.http.listen_after_bind(); });
