@@ -15,7 +15,7 @@ class ItemCell : public ui::TableCell {
     ui::ImageView& iconView() const { return *smallIconView; }
 
   protected:
-    ItemCell(std::string reuseIdentifier);
+    explicit ItemCell(std::string reuseIdentifier);
     // Builds the icon view and the reserved image; subclasses call it once after construction.
     void buildItemRow();
     // Shows the name and icon of `displayId` (empty text without a name, no icon when none loads).

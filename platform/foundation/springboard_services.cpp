@@ -1,7 +1,13 @@
 #include "foundation/springboard_services.h"
 
+#include <sys/stat.h>
+
 #include <array>
+#include <memory>
+#include <mutex>
 #include <utility>
+
+#include "foundation/device.h"
 
 namespace foundation {
 namespace {
@@ -110,12 +116,43 @@ std::optional<RoleIdentifier> splitRoleIdentifier(const std::string& displayId) 
     return RoleIdentifier{displayId.substr(0, hyphen), displayId.substr(hyphen + 1)};
 }
 
+namespace {
+
+// The cache as last read, kept while the file is unchanged: every row of an icon screen asks for a name and
+// an executable, and the cache of a device with many applications is large. The cache is always replaced by
+// renaming a new file over it, so a new inode, size or time means new contents.
+std::shared_ptr<const InstalledApplications> currentApplications() {
+    struct Memo {
+        std::string realPath;
+        struct stat file {};
+        std::shared_ptr<const InstalledApplications> apps;
+    };
+    static std::mutex mutex;
+    static Memo memo;
+    const std::string real = realPath(InstalledApplications::kCachePath);
+    struct stat now {};
+    const bool present = ::stat(real.c_str(), &now) == 0;
+    std::lock_guard lock(mutex);
+    const bool same = present && memo.apps && memo.realPath == real && memo.file.st_ino == now.st_ino &&
+                      memo.file.st_dev == now.st_dev && memo.file.st_size == now.st_size &&
+                      memo.file.st_mtim.tv_sec == now.st_mtim.tv_sec &&
+                      memo.file.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
+    if (!same) {
+        auto apps = std::make_shared<const InstalledApplications>(InstalledApplications::load());
+        if (!present) return apps;  // nothing to recognise it by next time
+        memo = {real, now, std::move(apps)};
+    }
+    return memo.apps;
+}
+
+}  // namespace
+
 std::optional<std::string> SBSCopyLocalizedApplicationNameForDisplayIdentifier(const std::string& displayId) {
-    return InstalledApplications::load().localizedName(displayId);
+    return currentApplications()->localizedName(displayId);
 }
 
 std::optional<std::string> SBSCopyExecutablePathForDisplayIdentifier(const std::string& displayId) {
-    return InstalledApplications::load().executablePath(displayId);
+    return currentApplications()->executablePath(displayId);
 }
 
 }  // namespace foundation

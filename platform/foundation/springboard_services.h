@@ -53,7 +53,8 @@ struct RoleIdentifier {
 };
 std::optional<RoleIdentifier> splitRoleIdentifier(const std::string& displayId);
 
-// The two look-ups, each reading the cache afresh. None when the item is not installed or has no answer.
+// The two look-ups, on the cache as it is now (read again whenever the file changed). None when the item is
+// not installed or has no answer.
 std::optional<std::string> SBSCopyLocalizedApplicationNameForDisplayIdentifier(const std::string& displayId);
 std::optional<std::string> SBSCopyExecutablePathForDisplayIdentifier(const std::string& displayId);
 

@@ -2,6 +2,8 @@
 // clips.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "foundation/plist.h"
 #include "foundation/springboard_services.h"
 #include "foundation/web_clip.h"
@@ -137,4 +139,13 @@ TEST_F(SpringBoardServices, WebClipsAreTheWebClipFoldersByIdentifier) {
     EXPECT_EQ(clips[1].title(), "Bus Times");
     EXPECT_EQ(clips[2].identifier(), "C3");
     EXPECT_EQ(clips[2].title(), std::nullopt);
+}
+
+TEST_F(SpringBoardServices, LookUpsSeeTheCacheAsItIsNow) {
+    writeCache({{"com.x.app", app("/Applications/First.app", {{"CFBundleName", "First"}})}}, {});
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.x.app"), "First");
+    writeCache({{"com.x.app", app("/Applications/Second.app", {{"CFBundleName", "Second"}})}}, {});
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.x.app"), "Second");
+    std::filesystem::remove(root.real(InstalledApplications::kCachePath));
+    EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.x.app"), std::nullopt);
 }
