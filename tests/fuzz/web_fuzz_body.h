@@ -65,6 +65,16 @@ struct WebFuzzServer {
         std::filesystem::remove_all(top, ignored);
     }
 
+    static bool replyComplete(const std::string& reply) {
+        std::size_t end = reply.find("\r\n\r\n");
+        if (end == std::string::npos) return false;
+        std::string head = reply.substr(0, end);
+        for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::size_t at = head.find("\r\ncontent-length:");
+        if (at == std::string::npos) return false;
+        return reply.size() >= end + 4 + std::strtoull(head.c_str() + at + 17, nullptr, 10);
+    }
+
     std::string exchange(const std::string& request) const {
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         if (fd < 0) return {};
@@ -79,7 +89,9 @@ struct WebFuzzServer {
             // No half-close: the server takes that for a client that went away and answers nothing.
             (void)!::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
             char buffer[65536];
-            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, n);
+            // The server may keep the connection open whatever the request says: stop at the reply's end.
+            for (ssize_t n; !replyComplete(reply) && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                reply.append(buffer, n);
         }
         ::close(fd);
         return reply;
