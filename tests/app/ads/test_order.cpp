@@ -171,3 +171,23 @@ TEST_F(OldSystemAdsTest, FailedFetchBecomesAdMobMobclixHouseAd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdBlockCheck, AnyLineNamingTheAdHostsBlocks) {
+    app_test::AppRoot root;
+    root.makeShared();
+    using togglepane::AltAds;
+    EXPECT_FALSE(AltAds::isAdBlockingEnabled());
+    root.write("/etc/hosts", std::string(app_test::AppRoot::kDefaultHosts) + "0.0.0.0 r.admob.com\n");
+    EXPECT_TRUE(AltAds::isAdBlockingEnabled());
+    root.write("/etc/hosts", "127.0.0.1 localhost\n#127.0.0.1 www.marlowe-apps.net\n");
+    EXPECT_TRUE(AltAds::isAdBlockingEnabled());
+    // A name past the 94th character of a long line still counts, even where it straddles a read piece.
+    root.write("/etc/hosts", "127.0.0.1 " + std::string(79, 'x') + " r.admob.com\n");  // name at 90..100
+    EXPECT_TRUE(AltAds::isAdBlockingEnabled());
+    std::filesystem::remove(root.real("/etc/hosts"));
+    EXPECT_FALSE(AltAds::isAdBlockingEnabled());
+}
+
+}  // namespace
