@@ -15,6 +15,14 @@
 #include "foundation/device.h"
 #include "foundation/log.h"
 
+// The long variants (more kills, a longer load) are the same tests built again; their own suite names keep
+// the two programs' tests apart in ctest.
+#ifdef TOGGLEPANE_FAULTS_LONG
+#define FAULTS_SUITE(name) Long##name
+#else
+#define FAULTS_SUITE(name) name
+#endif
+
 namespace faults {
 
 namespace fs = std::filesystem;

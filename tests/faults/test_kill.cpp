@@ -56,7 +56,7 @@ std::string blob(char fill) { return std::string(200000, fill); }
 
 }  // namespace
 
-TEST(KillDuringWrites, PreferencesHoldOldOrNewValue) {
+TEST(FAULTS_SUITE(KillDuringWrites), PreferencesHoldOldOrNewValue) {
     faults::FaultRoot root;
     ASSERT_TRUE(foundation::files::mkdirs("/var/mobile/Library/Preferences"));
     const std::string path = "/var/mobile/Library/Preferences/com.marlowe.togglepane.plist";
@@ -85,7 +85,7 @@ TEST(KillDuringWrites, PreferencesHoldOldOrNewValue) {
     EXPECT_EQ(foundation::Defaults("com.marlowe.togglepane").stringValue("Theme"), "Midnight");
 }
 
-TEST(KillDuringWrites, SpringBoardFileHoldsOldOrNewDictionary) {
+TEST(FAULTS_SUITE(KillDuringWrites), SpringBoardFileHoldsOldOrNewDictionary) {
     faults::FaultRoot root;
     ASSERT_TRUE(foundation::files::mkdirs("/var/mobile/Library/Preferences"));
     auto dictFor = [](int i) {
@@ -101,7 +101,7 @@ TEST(KillDuringWrites, SpringBoardFileHoldsOldOrNewDictionary) {
                      });
 }
 
-TEST(KillDuringWrites, HostsFileHoldsOldOrNewLines) {
+TEST(FAULTS_SUITE(KillDuringWrites), HostsFileHoldsOldOrNewLines) {
     faults::FaultRoot root;
     std::vector<std::string> old = {"127.0.0.1\tlocalhost\n"};
     for (int i = 0; i < 20000; ++i) old.push_back("127.0.0.1 ads" + std::to_string(i) + ".example\n");
@@ -128,7 +128,7 @@ TEST(KillDuringWrites, HostsFileHoldsOldOrNewLines) {
         });
 }
 
-TEST(KillDuringWrites, InstallationCacheHoldsOldOrNewSystemEntry) {
+TEST(FAULTS_SUITE(KillDuringWrites), InstallationCacheHoldsOldOrNewSystemEntry) {
     faults::FaultRoot root;
     const std::string cache = "/var/mobile/Library/Caches/com.apple.mobile.installation.plist";
     root.write("/System/Library/CoreServices/SystemVersion.plist",

@@ -34,7 +34,7 @@ long residentKilobytes() {
 
 }  // namespace
 
-TEST(WebLoad, FiftyClientsWhileTimersFire) {
+TEST(FAULTS_SUITE(WebLoad), FiftyClientsWhileTimersFire) {
     faults::FaultRoot root;
     foundation::RunLoop& loop = foundation::RunLoop::main();
     std::map<int, int> lastSeen;  // client -> last sequence number dispatched (main thread only)
