@@ -40,6 +40,17 @@ function check(condition, what) {
   console.log(`ok - ${what}`);
 }
 
+// Polls until `probe` answers true (the page and the files follow an event after a round trip), then checks.
+async function eventually(probe, what, ms = 10000) {
+  const until = Date.now() + ms;
+  let ok = await probe();
+  while (!ok && Date.now() < until) {
+    await new Promise((r) => setTimeout(r, 100));
+    ok = await probe();
+  }
+  check(ok, what);
+}
+
 const child = spawn(binary, ['--root', root, '--serve', '127.0.0.1:0'], {stdio: ['ignore', 'pipe', 'pipe']});
 let output = '';
 const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
@@ -92,8 +103,7 @@ try {
   await shot('tgp-options');
   const date = row('*Statusbar Date').locator('.switch');
   await date.click();
-  await page.waitForTimeout(200);
-  check(await date.getAttribute('aria-checked') === 'true', 'a window option switches on');
+  await eventually(async () => await date.getAttribute('aria-checked') === 'true', 'a window option switches on');
   await back.click();
 
   // System options: the permission repair runs its commands in the root.
@@ -137,9 +147,9 @@ try {
   await open('Mobile Substrate Addons', 'MobileSubstrate');
   await shot('substrate');
   await row('QuickReply').locator('.switch').click();
-  await page.waitForTimeout(300);
-  check(existsSync(join(addOns, 'QuickReply.disabled')) && !existsSync(join(addOns, 'QuickReply.dylib')) &&
-    existsSync(join(addOns, 'QuickReply.plist')), 'switching an add-on off renames only its library');
+  await eventually(async () => existsSync(join(addOns, 'QuickReply.disabled')) &&
+    !existsSync(join(addOns, 'QuickReply.dylib')) && existsSync(join(addOns, 'QuickReply.plist')),
+    'switching an add-on off renames only its library');
   await back.click();
 
   // The pages: the change log shows offline; Help and About from the bundle.
