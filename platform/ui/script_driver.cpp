@@ -198,7 +198,9 @@ std::string runScriptCommand(const std::string& rawLine) {
     settle();
 
     if (command == "screen") {
-        if (arg == "--json") return snapshot().dump();
+        // Typed text and file names may hold bytes that are not UTF-8: replaced, as the browser gets them,
+        // rather than thrown out of the driver.
+        if (arg == "--json") return snapshot().dump(-1, ' ', false, json::error_handler_t::replace);
         if (!arg.empty()) return "error: screen takes no argument but --json";
         std::string block = renderScreen(snapshot());
         block.pop_back();  // the caller writes the line end
