@@ -1,19 +1,17 @@
 // notifyutil [--root DIR] -p NAME | -w NAME [--timeout SECONDS]: posts a named notification, or waits for one
 // and prints its name, from a shell (what the pull-down window does when a toggle is tapped).
-#include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "foundation/device.h"
-#include "foundation/log.h"
+#include "common/tool_options.h"
 #include "foundation/notify.h"
 #include "foundation/runloop.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Posts or waits for a named notification under a device root."};
-    std::optional<std::string> root;
+    tools::ToolOptions options;
     std::string post, wait;
     double timeout = 0;
-    app.add_option("--root", root, "device root (default: TOGGLEPANE_ROOT; \"/\" only when named)");
+    tools::addToolOptions(app, options, /*withVerbose=*/false);
     auto* postOption = app.add_option("-p,--post", post, "post the notification NAME");
     auto* waitOption = app.add_option("-w,--wait", wait, "wait for the notification NAME, print it and exit");
     app.add_option("-t,--timeout", timeout, "with -w: give up after SECONDS (exit status 1)")
@@ -25,14 +23,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::string error;
-    auto device = foundation::Device::fromOptions(root, &error);
-    if (!device) {
-        std::fprintf(stderr, "notifyutil: %s\n", error.c_str());
-        return 2;
-    }
-    foundation::Device::setShared(*device);
-    foundation::setLogProgramName("notifyutil");
+    if (!tools::applyToolOptions("notifyutil", options)) return 2;
 
     if (*postOption) {
         foundation::Status posted = foundation::notifyPost(post);

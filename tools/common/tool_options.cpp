@@ -1,0 +1,31 @@
+#include "tool_options.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "foundation/device.h"
+#include "foundation/log.h"
+
+namespace tools {
+
+void addToolOptions(CLI::App& app, ToolOptions& options, bool withVerbose) {
+    app.add_option("--root", options.root, "device root (default: TOGGLEPANE_ROOT; \"/\" only when named)");
+    if (withVerbose) app.add_flag("--verbose", options.verbose, "log lines to stderr as well");
+}
+
+bool applyToolOptions(const char* program, const ToolOptions& options, bool rootRequired) {
+    if (rootRequired || options.root || std::getenv("TOGGLEPANE_ROOT") != nullptr) {
+        std::string error;
+        auto device = foundation::Device::fromOptions(options.root, &error);
+        if (!device) {
+            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+            return false;
+        }
+        foundation::Device::setShared(*device);
+    }
+    foundation::setLogProgramName(program);
+    foundation::setLogVerbose(options.verbose);
+    return true;
+}
+
+}  // namespace tools
