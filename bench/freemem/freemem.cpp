@@ -1,12 +1,13 @@
 // freemem's zero fill against memset of the same block in this program (the floor). Both write a block that
-// was already touched once, so the figure is the fill itself, not the kernel handing out fresh pages; a second
-// line times a fresh block each round, which is what freemem really does.
+// was already touched once, so the figure is the fill itself, not the kernel handing out fresh pages; a
+// second line times a fresh block each round, which is what freemem really does.
+#include "freemem.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "common/bench_util.h"
-#include "freemem.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The hosts file's four users on a file of 400,000 lines (about 15 MB): the start-up block check, the hosts
-// repair, the killswitch reader and its rewrite. Each is timed against grep -F doing the same match on the same
-// file (the peer) and against reading the file (the floor). The target is to be no slower than grep -F.
+// repair, the killswitch reader and its rewrite. Each is timed against grep -F doing the same match on the
+// same file (the peer) and against reading the file (the floor). The target is to be no slower than grep -F.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

@@ -1,6 +1,6 @@
 // The installation cache of 1,300 applications, XML and binary: our read (bytes to a value) and write (value
-// to bytes) against libplist's own parse and write of the same bytes. The target is at most 1.2 times libplist:
-// the layer should add little to the work libplist does anyway.
+// to bytes) against libplist's own parse and write of the same bytes. The target is at most 1.2 times
+// libplist: the layer should add little to the work libplist does anyway.
 #include <plist/plist.h>
 
 #include <cstdio>

@@ -1,13 +1,14 @@
 // respring's cache step below 4.0 (RebuildCache on a 3.1.3 device) with 1,000 bundles in /Applications,
 // against the floor of reading and parsing the same 1,000 Info.plist files. The target is at most 2 times the
 // floor: listing, writing the cache back and syncing it may cost as much again as the reading, not more.
+#include "respring.h"
+
 #include <cstdio>
 #include <string>
 
 #include "common/bench_util.h"
 #include "foundation/files.h"
 #include "foundation/plist.h"
-#include "respring.h"
 
 namespace plist = foundation::plist;
 
@@ -17,7 +18,9 @@ constexpr int kBundles = 1000;
 constexpr int kRounds = 5;
 constexpr const char* kCache = "/var/mobile/Library/Caches/com.apple.mobile.installation.plist";
 
-std::string bundleName(int i) { return "Application" + std::to_string(i) + ".app"; }
+std::string bundleName(int i) {
+    return "Application" + std::to_string(i) + ".app";
+}
 
 void makeDevice() {
     (void)foundation::files::mkdirs("/System/Library/CoreServices");
@@ -38,7 +41,8 @@ void makeDevice() {
     plist::Dict user;
     for (int i = 0; i < 100; ++i)
         user["com.maker.app" + std::to_string(i)] = plist::Dict{{"CFBundleIdentifier", "x"}, {"Path", "/x"}};
-    (void)plist::writeFile(kCache, plist::Dict{{"System", plist::Dict{}}, {"User", user}}, plist::Format::Binary);
+    (void)plist::writeFile(kCache, plist::Dict{{"System", plist::Dict{}}, {"User", user}},
+                           plist::Format::Binary);
 }
 
 }  // namespace
@@ -62,8 +66,8 @@ int main() {
     }
     bench::report("respring rebuild (1000 bundles)", ours, "read Info.plists", floor, 2.0);
     if (!system || system->size() != kBundles) {
-        std::printf("respring rebuild: the cache holds %zu applications, not %d\n", system ? system->size() : 0,
-                    kBundles);
+        std::printf("respring rebuild: the cache holds %zu applications, not %d\n",
+                    system ? system->size() : 0, kBundles);
         return 1;
     }
     return 0;

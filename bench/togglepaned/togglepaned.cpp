@@ -57,10 +57,9 @@ int main() {
     const std::string commands = "/var/mobile/Library/Togglepane/Commands";
     (void)foundation::files::mkdirs(commands);
     const std::string output = root.real(kOutput);
-    (void)foundation::files::writeAtomic(commands + "/" + kName,
-                                         "#!/bin/sh\necho handled >> \"$TOGGLEPANE_ROOT" + std::string(kOutput) +
-                                             "\"\n",
-                                         0755);
+    (void)foundation::files::writeAtomic(
+        commands + "/" + kName,
+        "#!/bin/sh\necho handled >> \"$TOGGLEPANE_ROOT" + std::string(kOutput) + "\"\n", 0755);
     const std::string log = root.real("/daemon.log");
 
     pid_t daemon = ::fork();

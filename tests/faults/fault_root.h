@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 inline std::map<std::string, std::string> fingerprint(const fs::path& top) {
     std::map<std::string, std::string> prints;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(top, fs::directory_options::skip_permission_denied, error);
+    for (auto it =
+             fs::recursive_directory_iterator(top, fs::directory_options::skip_permission_denied, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         struct stat st;
         if (::lstat(it->path().c_str(), &st) != 0) continue;

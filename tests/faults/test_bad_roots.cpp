@@ -50,8 +50,8 @@ void layDefaultRoot(const faults::FaultRoot& root) {
     fs::copy(APP_BUNDLE_DIR, root.real("/Applications/Togglepane.app"), fs::copy_options::recursive);
     fs::create_directories(root.real("/usr/bin"));
     for (const char* command : {"chown", "killall", "uicache", "launchctl", "ifconfig", "edge"})
-        fs::copy_file(std::string(STANDIN_BIN_DIR) + "/" + command, root.real(std::string("/usr/bin/") + command),
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(std::string(STANDIN_BIN_DIR) + "/" + command,
+                      root.real(std::string("/usr/bin/") + command), fs::copy_options::overwrite_existing);
     for (const char* dir : {"/tmp", "/var/log", "/var/run", "/var/mobile/Documents"})
         fs::create_directories(root.real(dir));
 }
@@ -64,7 +64,7 @@ struct ProgramRun {
 // Runs the togglepane program on the root with `script` on its input, from `workingDir`, optionally as the
 // unprivileged user "nobody" (uid and gid 65534).
 ProgramRun runProgram(const std::string& root, const std::string& script, const std::string& workingDir,
-               bool asNobody) {
+                      bool asNobody) {
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0) return {};
     pid_t child = ::fork();
@@ -126,9 +126,10 @@ TEST(BadRoots, ReadOnlyRootChangesNothingAndCrashesNothing) {
     // As root, the unprivileged user cannot write a root-owned tree; otherwise take the write bits away.
     if (!privileged) {
         for (auto& entry : fs::recursive_directory_iterator(root.root()))
-            fs::permissions(entry.path(), fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write |
-                                                            fs::perms::others_write),
-                            fs::perm_options::replace | fs::perm_options::nofollow);
+            fs::permissions(
+                entry.path(),
+                fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
+                fs::perm_options::replace | fs::perm_options::nofollow);
     }
     const auto before = faults::fingerprint(root.top());
 
@@ -219,7 +220,8 @@ TEST(BadRoots, HostileNamesInEveryListedFolder) {
     auto listed = togglepane::toggles::installedToggles();
     for (const std::string& name : hostileNames())
         EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
-    for (const std::string& name : togglepane::themes::listThemes()) (void)togglepane::themes::missingImages(name);
+    for (const std::string& name : togglepane::themes::listThemes())
+        (void)togglepane::themes::missingImages(name);
     for (const auto& clip : foundation::WebClip::webClips()) (void)clip.title();
     for (const std::string& id : togglepane::buildApplicationList()) {
         (void)togglepane::displayNameForIdentifier(id);

@@ -57,7 +57,9 @@ Outcome underFullDisk(const std::function<bool()>& write) {
     return outcome;
 }
 
-std::string big(char fill) { return std::string(kLimit * 2, fill); }
+std::string big(char fill) {
+    return std::string(kLimit * 2, fill);
+}
 
 }  // namespace
 
@@ -97,10 +99,10 @@ TEST(FullDisk, SpringBoardFileHostsFileAndCacheKeepTheirOldFiles) {
     for (int i = 0; i < 20; ++i) {
         const std::string bundle = "/Applications/A" + std::to_string(i) + ".app";
         ASSERT_TRUE(foundation::files::mkdirs(bundle));
-        ASSERT_TRUE(plist::writeFile(bundle + "/Info.plist",
-                                     plist::Dict{{"CFBundleIdentifier", "a" + std::to_string(i)},
-                                                 {"Padding", std::string(2000, 'x')}},
-                                     plist::Format::Xml));
+        ASSERT_TRUE(plist::writeFile(
+            bundle + "/Info.plist",
+            plist::Dict{{"CFBundleIdentifier", "a" + std::to_string(i)}, {"Padding", std::string(2000, 'x')}},
+            plist::Format::Xml));
     }
     const std::string cache = "/var/mobile/Library/Caches/com.apple.mobile.installation.plist";
     ASSERT_TRUE(foundation::files::mkdirs("/var/mobile/Library/Caches"));
@@ -112,9 +114,8 @@ TEST(FullDisk, SpringBoardFileHostsFileAndCacheKeepTheirOldFiles) {
     Outcome springboard = underFullDisk([] {
         return bool(togglepane::springboard::writePreferences({{"SBFakeCarrier", big('c')}}));
     });
-    Outcome hosts = underFullDisk([] {
-        return bool(togglepane::hosts::replaceThrough("/etc/hosts.new", "/etc/hosts", {big('h')}));
-    });
+    Outcome hosts = underFullDisk(
+        [] { return bool(togglepane::hosts::replaceThrough("/etc/hosts.new", "/etc/hosts", {big('h')})); });
     Outcome rebuild = underFullDisk([] {
         RebuildCache();
         return true;  // the cache step reports nothing; the file tells

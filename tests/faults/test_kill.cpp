@@ -52,7 +52,9 @@ void killWhileWriting(const std::function<void(int)>& writeOnce, const std::func
 }
 
 // Large enough that a write takes a while, so kills land inside writes as well as between them.
-std::string blob(char fill) { return std::string(200000, fill); }
+std::string blob(char fill) {
+    return std::string(200000, fill);
+}
 
 }  // namespace
 
@@ -117,14 +119,15 @@ TEST(FAULTS_SUITE(KillDuringWrites), HostsFileHoldsOldOrNewLines) {
         [&](int i) {
             // The killswitch rewrite's two directions, one after the other.
             auto lines = *togglepane::hosts::readLines(togglepane::hosts::kHostsPath);
-            lines = i % 2 ? blocked : togglepane::hosts::withoutLinesNaming(
-                                          lines, {togglepane::config::kKillswitchHost});
+            lines = i % 2
+                        ? blocked
+                        : togglepane::hosts::withoutLinesNaming(lines, {togglepane::config::kKillswitchHost});
             (void)togglepane::hosts::replaceThrough("/etc/hosts.new", togglepane::hosts::kHostsPath, lines);
         },
         [&] {
             std::string now = root.read("/etc/hosts");
-            ASSERT_TRUE(now == join(old) || now == join(blocked)) << "torn hosts file of " << now.size()
-                                                                  << " bytes";
+            ASSERT_TRUE(now == join(old) || now == join(blocked))
+                << "torn hosts file of " << now.size() << " bytes";
         });
 }
 
@@ -142,7 +145,8 @@ TEST(FAULTS_SUITE(KillDuringWrites), InstallationCacheHoldsOldOrNewSystemEntry) 
                                      plist::Format::Xml));
     }
     ASSERT_TRUE(foundation::files::mkdirs("/var/mobile/Library/Caches"));
-    ASSERT_TRUE(plist::writeFile(cache, plist::Dict{{"System", plist::Dict{}}, {"User", plist::Dict{{"u", 1}}}},
+    ASSERT_TRUE(plist::writeFile(cache,
+                                 plist::Dict{{"System", plist::Dict{}}, {"User", plist::Dict{{"u", 1}}}},
                                  plist::Format::Binary));
     // The child moves one bundle out of /Applications and back between rebuilds.
     killWhileWriting(

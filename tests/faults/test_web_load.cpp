@@ -42,7 +42,10 @@ TEST(FAULTS_SUITE(WebLoad), FiftyClientsWhileTimersFire) {
     web::Server::Options options;
     options.deviceRoot = root.root();
     web::Server server(
-        options, [&] { return nlohmann::json{{"title", "load"}, {"ticks", ticks}}; },
+        options,
+        [&] {
+            return nlohmann::json{{"title", "load"}, {"ticks", ticks}};
+        },
         [&](const nlohmann::json& event) {
             int client = event.value("client", -1), sequence = event.value("sequence", -1);
             auto [it, fresh] = lastSeen.try_emplace(client, -1);
@@ -126,7 +129,8 @@ TEST(FAULTS_SUITE(WebLoad), FiftyClientsWhileTimersFire) {
     EXPECT_GT(ticks, 0);
     EXPECT_GT(streamed.load(), 0) << "no event stream got a snapshot";
     EXPECT_LT(end - warm, 16 * 1024) << "resident memory grew from " << warm << " kB to " << end << " kB";
-    std::printf("web load: %ld events from %d clients in %.0f s, %ld timer ticks, %ld stream messages, "
-                "resident %ld -> %ld kB\n",
-                total, kClients, kSeconds, ticks, streamed.load(), warm, end);
+    std::printf(
+        "web load: %ld events from %d clients in %.0f s, %ld timer ticks, %ld stream messages, "
+        "resident %ld -> %ld kB\n",
+        total, kClients, kSeconds, ticks, streamed.load(), warm, end);
 }

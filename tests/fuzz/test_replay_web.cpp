@@ -11,14 +11,16 @@ TEST(FuzzReplay, WebRequests) {
 TEST(FuzzReplay, WebHarnessReachesTheRoutes) {
     auto& fuzz = fuzzing::webFuzzServer();
     const std::string host = "127.0.0.1:" + std::to_string(fuzz.server->port());
-    const std::string cookie = "togglepane_" + std::to_string(fuzz.server->port()) + "=" + fuzz.server->token();
+    const std::string cookie =
+        "togglepane_" + std::to_string(fuzz.server->port()) + "=" + fuzz.server->token();
     auto get = [&](const std::string& path, const std::string& extra) {
         return fuzz.exchange("GET " + path + " HTTP/1.1\r\nHost: " + host + "\r\n" + extra +
                              "Connection: close\r\n\r\n");
     };
     std::string reply = get("/snapshot", "Cookie: " + cookie + "\r\n");
     EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
-    EXPECT_NE(get("/file/var/mobile/inside.png", "Cookie: " + cookie + "\r\n").find("inside"), std::string::npos);
+    EXPECT_NE(get("/file/var/mobile/inside.png", "Cookie: " + cookie + "\r\n").find("inside"),
+              std::string::npos);
     EXPECT_EQ(get("/snapshot", "").rfind("HTTP/1.1 403", 0), 0u);
     EXPECT_EQ(get("/file/var/mobile/link.png", "Cookie: " + cookie + "\r\n").find(fuzzing::kOutsideSecret),
               std::string::npos);

@@ -1,7 +1,8 @@
 // One fuzz input for the browser front end's request handling. The input is a request, written as lines:
 // method, path, then headers, then a blank line and the body; "{T}" stands for the session token, "{C}" for
-// its cookie's name and "{H}" for the server's own host, so the fuzzer reaches past the checks. It goes as raw bytes over loopback to a
-// real server (snapshot and dispatch of our own, run on the requesting thread). Whatever arrives:
+// its cookie's name and "{H}" for the server's own host, so the fuzzer reaches past the checks. It goes as
+// raw bytes over loopback to a real server (snapshot and dispatch of our own, run on the requesting thread).
+// Whatever arrives:
 //   - nothing is dispatched and nothing answers 200 unless the request carried the token;
 //   - no file reply ever holds the bytes of a file outside the device root (links in the root point there);
 // and the pure checks (Host, Origin, cookie, constant-time compare) keep their rules for any text.
@@ -52,7 +53,10 @@ struct WebFuzzServer {
         options.deviceRoot = top + "/root";
         options.post = [](std::function<void()> task) { task(); };
         server = std::make_unique<web::Server>(
-            options, [] { return nlohmann::json{{"title", "fuzz"}}; },
+            options,
+            [] {
+                return nlohmann::json{{"title", "fuzz"}};
+            },
             [this](const nlohmann::json&) {
                 ++dispatched;
                 return std::string();
@@ -118,7 +122,8 @@ inline void exercisePureChecks(const std::string& text, int port) {
     }
     if (loopback.originAllowed(text) && !loopback.hostAllowed(std::string_view(text).substr(7))) std::abort();
     web::HostRules wildcard("0.0.0.0", port);
-    if (wildcard.hostAllowed(text) && text.find('.') == std::string::npos && text.find(':') == std::string::npos)
+    if (wildcard.hostAllowed(text) && text.find('.') == std::string::npos &&
+        text.find(':') == std::string::npos)
         std::abort();
     (void)web::cookieValue(text, "togglepane_token");
     std::string half = text.substr(0, text.size() / 2);
