@@ -3,69 +3,24 @@
 //
 //   node sample.test.mjs UI_SAMPLE_BINARY OUTPUT_DIR
 //
-// Exits 77 (skipped) when chromium is not installed, 0 when every step passed.
-import {spawn} from 'node:child_process';
-import {existsSync, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
+// Exits 77 (skipped) when chromium or playwright-core is missing, 0 when every step passed.
+import {existsSync, mkdirSync} from 'node:fs';
 import {join} from 'node:path';
-import {chromium} from 'playwright-core';
+
+import {browserOrSkip, check, runInBrowser, startServing, within} from './harness.mjs';
 
 const [binary, outDir = process.cwd()] = process.argv.slice(2);
-const SKIP = 77;
-const chromiumPath = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => existsSync(p));
-if (!chromiumPath) {
-  console.log('chromium is not installed: skipping the browser tests');
-  process.exit(SKIP);
-}
+const browser = await browserOrSkip();
 if (!binary || !existsSync(binary)) {
   console.error(`usage: node sample.test.mjs UI_SAMPLE_BINARY OUTPUT_DIR (no program at "${binary}")`);
   process.exit(2);
 }
 mkdirSync(outDir, {recursive: true});
 
-// Starts the program on a free loopback port and reads the address it prints.
-function startSample() {
-  const child = spawn(binary, ['--serve', '127.0.0.1:0'], {stdio: ['ignore', 'pipe', 'pipe']});
-  let output = '';
-  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({code, signal})));
-  const url = new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no address printed: ${output}`)), 15000);
-    child.stdout.on('data', (data) => {
-      output += data;
-      const found = output.match(/https?:\/\/\S+/);
-      if (found) {
-        clearTimeout(timer);
-        resolve(found[0]);
-      }
-    });
-    child.stderr.on('data', (data) => { output += data; });
-    exited.then(({code}) => reject(new Error(`ui_sample ended (${code}) before serving: ${output}`)));
-  });
-  return {child, url, exited};
-}
-
-function check(condition, what) {
-  if (!condition) throw new Error(`failed: ${what}`);
-  console.log(`ok - ${what}`);
-}
-
-const sample = startSample();
-const profile = mkdtempSync(join(outDir, 'chromium-profile-'));
-let context;
-let failed = false;
-try {
+const sample = startServing(binary);
+await runInBrowser({browser, outDir, program: sample}, async ({page, pageErrors}) => {
   const url = await sample.url;
   const origin = new URL(url).origin;
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath,
-    headless: true,
-    viewport: {width: 420, height: 760},
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
-  const page = context.pages()[0] || await context.newPage();
-  page.setDefaultTimeout(10000);
-  const pageErrors = [];
-  page.on('pageerror', (err) => pageErrors.push(String(err)));
   page.on('console', (msg) => {
     if (msg.type() === 'error') pageErrors.push(msg.text());
     if (msg.type() !== 'error') console.log(`# page ${msg.type()}: ${msg.text()}`);
@@ -183,17 +138,8 @@ try {
 
   // Home ends the application in order.
   await page.locator('#home').click();
-  const end = await Promise.race([sample.exited, new Promise((r) => setTimeout(() => r(null), 10000))]);
+  const end = await within(sample.exited);
   check(end && end.code === 0, `Home ends the program with status 0 (${JSON.stringify(end)})`);
   await page.locator('.ended').waitFor();
   await screen.screenshot({path: join(outDir, 'sample-ended.png')});
-} catch (err) {
-  failed = true;
-  console.error(err.stack || String(err));
-} finally {
-  await context?.close().catch(() => {});
-  if (sample.child.exitCode === null) sample.child.kill('SIGTERM');
-  rmSync(profile, {recursive: true, force: true});
-}
-console.log(failed ? 'FAILED' : 'PASSED');
-process.exit(failed ? 1 : 0);
+});

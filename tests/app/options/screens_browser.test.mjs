@@ -4,28 +4,17 @@
 //   node screens_browser.test.mjs TOGGLEPANE_BINARY SOURCE_DIR OUTPUT_DIR [MODEL]
 //
 // Exits 77 (skipped) when chromium or the browser modules are missing, 0 when every step passed.
-import {spawn} from 'node:child_process';
-import {chmodSync, copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync}
-  from 'node:fs';
-import {createRequire} from 'node:module';
+import {chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 
+import {browserOrSkip, check, runInBrowser, seedRoot, startServing, within} from '../../e2e/harness.mjs';
+
 const [binary, source, outDir, model = 'iPhone'] = process.argv.slice(2);
-const SKIP = 77;
-const chromiumPath = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => existsSync(p));
-const modules = join(source || '.', 'tests/e2e/node_modules');
-if (!chromiumPath || !existsSync(join(modules, 'playwright-core'))) {
-  console.log('chromium or playwright-core is missing: skipping the browser walk-through');
-  process.exit(SKIP);
-}
-const {chromium} = createRequire(join(modules, 'x.js'))('playwright-core');
+const browser = await browserOrSkip();
 mkdirSync(outDir, {recursive: true});
 
-// A fresh device root: the embedded tree, the application bundle and the chown stand-in.
-const root = mkdtempSync(join(outDir, `root-${model}-`));
-cpSync(join(source, 'device'), root, {recursive: true});
-cpSync(join(source, 'app/bundle'), join(root, 'Applications/Togglepane.app'), {recursive: true});
-for (const dir of ['tmp', 'var/log', 'var/run', 'var/mobile/Documents', 'usr/bin']) mkdirSync(join(root, dir), {recursive: true});
+// A fresh device root with the chown stand-in.
+const root = seedRoot(source, outDir, {prefix: `root-${model}-`, extraDirs: ['var/run', 'usr/bin']});
 copyFileSync(join(source, 'outside/bin/chown'), join(root, 'usr/bin/chown'));
 chmodSync(join(root, 'usr/bin/chown'), 0o755);
 writeFileSync(join(root, 'usr/bin/respring'), '#!/bin/sh\necho respring >> "$TOGGLEPANE_ROOT/var/log/commands.log"\n',
@@ -34,11 +23,6 @@ const devicePlist = join(root, 'System/Library/CoreServices/Device.plist');
 writeFileSync(devicePlist, readFileSync(devicePlist, 'utf8').replace(/<string>iPhone<\/string>/, `<string>${model}</string>`));
 const addOns = join(root, 'Library/MobileSubstrate/DynamicLibraries');
 const springboard = join(root, 'var/mobile/Library/Preferences/com.apple.springboard.plist');
-
-function check(condition, what) {
-  if (!condition) throw new Error(`failed: ${what}`);
-  console.log(`ok - ${what}`);
-}
 
 // Polls until `probe` answers true (the page and the files follow an event after a round trip), then checks.
 async function eventually(probe, what, ms = 10000) {
@@ -51,32 +35,9 @@ async function eventually(probe, what, ms = 10000) {
   check(ok, what);
 }
 
-const child = spawn(binary, ['--root', root, '--serve', '127.0.0.1:0'], {stdio: ['ignore', 'pipe', 'pipe']});
-let output = '';
-const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
-const address = new Promise((resolve, reject) => {
-  const timer = setTimeout(() => reject(new Error(`no address printed: ${output}`)), 15000);
-  child.stdout.on('data', (d) => {
-    output += d;
-    const found = output.match(/https?:\/\/\S+/);
-    if (found) { clearTimeout(timer); resolve(found[0]); }
-  });
-  child.stderr.on('data', (d) => { output += d; });
-});
-
-const profile = mkdtempSync(join(outDir, 'chromium-profile-'));
-let context;
-let failed = false;
-try {
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath, headless: true, viewport: {width: 420, height: 760},
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-sync'],
-  });
-  const page = context.pages()[0] || await context.newPage();
-  page.setDefaultTimeout(10000);
-  const errors = [];
-  page.on('pageerror', (err) => errors.push(String(err)));
-  await page.goto(await address);
+const app = startServing(binary, ['--root', root]);
+await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({page, pageErrors: errors}) => {
+  await page.goto(await app.url);
   const screen = page.locator('#screen');
   const title = page.locator('.nav-title');
   const back = page.locator('.bar-button.back');
@@ -168,18 +129,7 @@ try {
   check(errors.length === 0, `no script errors on the page ${errors.join('; ')}`);
 
   await page.locator('#home').click();
-  const code = await Promise.race([exited, new Promise((r) => setTimeout(() => r(null), 10000))]);
-  check(code === 0, 'Home ends the program with status 0');
+  const end = await within(app.exited);
+  check(end?.code === 0, 'Home ends the program with status 0');
   check(readFileSync(join(root, 'var/log/commands.log'), 'utf8').includes('respring'), 'the changes ask for a respring at exit');
-} catch (err) {
-  failed = true;
-  console.error(err.stack || String(err));
-  console.error(output);
-} finally {
-  await context?.close().catch(() => {});
-  if (child.exitCode === null) child.kill('SIGTERM');
-  rmSync(profile, {recursive: true, force: true});
-  rmSync(root, {recursive: true, force: true});
-}
-console.log(failed ? 'FAILED' : 'PASSED');
-process.exit(failed ? 1 : 0);
+});

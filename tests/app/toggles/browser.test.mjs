@@ -5,78 +5,23 @@
 //   node browser.test.mjs TOGGLEPANE_BINARY SOURCE_DIR OUTPUT_DIR
 //
 // Exits 77 (skipped) when chromium or playwright-core is missing, 0 when every step passed.
-import {spawn} from 'node:child_process';
-import {cpSync, existsSync, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
-import {createRequire} from 'node:module';
+import {existsSync, mkdirSync} from 'node:fs';
 import {join} from 'node:path';
 
+import {browserOrSkip, check, runInBrowser, seedRoot, startServing} from '../../e2e/harness.mjs';
+
 const [binary, sourceDir, outDir = process.cwd()] = process.argv.slice(2);
-const SKIP = 77;
-const chromiumPath = ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => existsSync(p));
-const e2eModules = join(sourceDir || '.', 'tests/e2e/node_modules/playwright-core');
-if (!chromiumPath || !existsSync(e2eModules)) {
-  console.log('chromium or playwright-core (npm ci in tests/e2e) is missing: skipping the browser tests');
-  process.exit(SKIP);
-}
+const browser = await browserOrSkip();
 if (!binary || !existsSync(binary)) {
   console.error(`usage: node browser.test.mjs TOGGLEPANE_BINARY SOURCE_DIR OUTPUT_DIR (no program at "${binary}")`);
   process.exit(2);
 }
-const {chromium} = createRequire(join(sourceDir, 'tests/e2e/package.json'))('playwright-core');
 mkdirSync(outDir, {recursive: true});
 
-// A device root as a new user gets it: the embedded tree and the application bundle.
-function seedRoot() {
-  const root = mkdtempSync(join(outDir, 'root-'));
-  cpSync(join(sourceDir, 'device'), root, {recursive: true});
-  cpSync(join(sourceDir, 'app/bundle'), join(root, 'Applications/Togglepane.app'), {recursive: true});
-  for (const dir of ['tmp', 'var/log', 'var/mobile/Documents']) mkdirSync(join(root, dir), {recursive: true});
-  return root;
-}
-
-function start(root) {
-  const child = spawn(binary, ['--root', root, '--serve', '127.0.0.1:0'], {stdio: ['ignore', 'pipe', 'pipe']});
-  let output = '';
-  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({code, signal})));
-  const url = new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no address printed: ${output}`)), 15000);
-    child.stdout.on('data', (data) => {
-      output += data;
-      const found = output.match(/https?:\/\/\S+/);
-      if (found) {
-        clearTimeout(timer);
-        resolve(found[0]);
-      }
-    });
-    child.stderr.on('data', (data) => { output += data; });
-    exited.then(({code}) => reject(new Error(`togglepane ended (${code}) before serving: ${output}`)));
-  });
-  return {child, url, exited};
-}
-
-function check(condition, what) {
-  if (!condition) throw new Error(`failed: ${what}`);
-  console.log(`ok - ${what}`);
-}
-
-const root = seedRoot();
-const app = start(root);
-const profile = mkdtempSync(join(outDir, 'chromium-profile-'));
-let context;
-let failed = false;
-try {
+const root = seedRoot(sourceDir, outDir);
+const app = startServing(binary, ['--root', root]);
+await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({page, pageErrors}) => {
   const url = await app.url;
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath,
-    headless: true,
-    viewport: {width: 420, height: 760},
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
-  const page = context.pages()[0] || await context.newPage();
-  page.setDefaultTimeout(10000);
-  const pageErrors = [];
-  page.on('pageerror', (err) => pageErrors.push(String(err)));
   await page.goto(url);
 
   const screen = page.locator('#screen');
@@ -177,14 +122,4 @@ try {
   await shot('theme-preview-default');
 
   check(pageErrors.length === 0, `no script errors on the page ${pageErrors.join('; ')}`);
-} catch (err) {
-  failed = true;
-  console.error(err.stack || String(err));
-} finally {
-  await context?.close().catch(() => {});
-  if (app.child.exitCode === null) app.child.kill('SIGTERM');
-  rmSync(profile, {recursive: true, force: true});
-  rmSync(root, {recursive: true, force: true});
-}
-console.log(failed ? 'FAILED' : 'PASSED');
-process.exit(failed ? 1 : 0);
+});
