@@ -61,4 +61,23 @@ foundation::Status replaceThrough(std::string_view temporaryPath, std::string_vi
     return foundation::files::rename(temporaryPath, targetPath);
 }
 
+foundation::Status rewriteWithoutLinesNaming(std::string_view temporaryPath, std::string_view targetPath,
+                                             const std::vector<std::string>& names) {
+    auto bytes = foundation::files::read(targetPath);
+    if (!bytes) return foundation::Status::failure("cannot read " + std::string(targetPath));
+    std::string kept;
+    kept.reserve(bytes->size());
+    std::string_view text(*bytes);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        std::string_view line = text.substr(start, end - start);
+        if (!lineNamesAny(line, names)) kept.append(line);
+        start = end;
+    }
+    if (auto status = foundation::files::writeAtomic(temporaryPath, kept); !status) return status;
+    return foundation::files::rename(temporaryPath, targetPath);
+}
+
 }  // namespace togglepane::hosts

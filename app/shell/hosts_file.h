@@ -22,6 +22,11 @@ bool fileNamesAny(std::string_view devicePath, const std::vector<std::string>& n
 // `lines` without those that name any of `names`.
 std::vector<std::string> withoutLinesNaming(const std::vector<std::string>& lines,
                                             const std::vector<std::string>& names);
+// The file at `targetPath` without the lines that name any of `names`, written through `temporaryPath` and
+// renamed over it, in one pass over the bytes: the same result as readLines, withoutLinesNaming and
+// replaceThrough, without a string per line (a blocking list has hundreds of thousands of lines).
+foundation::Status rewriteWithoutLinesNaming(std::string_view temporaryPath, std::string_view targetPath,
+                                             const std::vector<std::string>& names);
 // Writes `lines` to `temporaryPath` (a failure there changes nothing), then renames it over `targetPath`.
 foundation::Status replaceThrough(std::string_view temporaryPath, std::string_view targetPath,
                                   const std::vector<std::string>& lines);

@@ -112,6 +112,17 @@ int main() {
     bench::report("hosts repair", ours, "read+atomic write", writeFloor, 2.0);
     peer = grepMs(grep + " -v" + fixedStrings(repairNames) + " " + dirtyReal + " > " + outReal);
     bench::report("hosts repair", ours, "grep -F -v", peer, 1.0);
+    // The same repair in one pass over the bytes (hosts::rewriteWithoutLinesNaming), which the two callers
+    // could use instead of the line vector.
+    double onePass = 1e300;
+    for (int i = 0; i < kRounds; ++i) {
+        writeReal(hostsReal, dirty);
+        onePass = std::min(onePass, bench::bestMs(1, [&] {
+                               (void)hosts::rewriteWithoutLinesNaming("/tmp/hosts.new", hosts::kHostsPath,
+                                                                      repairNames);
+                           }));
+    }
+    bench::report("hosts repair, one pass (unused)", onePass, "grep -F -v", peer, 1.0);
     ours = best(killswitch);
     peer = grepMs(grep + " -v" + fixedStrings(killswitch) + " " + dirtyReal + " > " + outReal);
     bench::report("hosts killswitch rewrite", ours, "grep -F -v", peer, 1.0);

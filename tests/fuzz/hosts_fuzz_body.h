@@ -80,6 +80,11 @@ inline void exerciseHosts(const std::uint8_t* data, std::size_t size) {
     if (foundation::files::read(hosts::kHostsPath) != written) std::abort();
     if (foundation::files::exists("/etc/hosts.fuzz-new")) std::abort();
     if (hosts::fileNamesAny(hosts::kHostsPath, names)) std::abort();
+
+    // The one-pass rewrite gives the same file.
+    if (!foundation::files::writeAtomic(hosts::kHostsPath, text)) std::abort();
+    if (!hosts::rewriteWithoutLinesNaming("/etc/hosts.fuzz-new", hosts::kHostsPath, names)) std::abort();
+    if (foundation::files::read(hosts::kHostsPath) != written) std::abort();
 }
 
 }  // namespace fuzzing
