@@ -124,14 +124,15 @@ bool read(const Option& option) {
 
 // Switching the option on lets the vendor's service host resolve; off sends it to the loopback address.
 void rewriteHostsForKillswitch(bool wasOn) {
-    std::vector<std::string> lines = hosts::readLines(hosts::kHostsPath).value_or(std::vector<std::string>{});
-    if (wasOn) {
-        // The new line must start a line of its own even when the file's last line has no line end.
-        if (!lines.empty() && lines.back().back() != '\n') lines.back() += '\n';
-        lines.push_back(std::string("127.0.0.1   ") + config::kKillswitchHost + "\n");
-    } else {
-        lines = hosts::withoutLinesNaming(lines, {config::kKillswitchHost});
+    if (!wasOn) {
+        // A blocking line was read, so the file is there: drop every line naming the host in one pass.
+        (void)hosts::rewriteWithoutLinesNaming(kHostsNewPath, hosts::kHostsPath, {config::kKillswitchHost});
+        return;
     }
+    std::vector<std::string> lines = hosts::readLines(hosts::kHostsPath).value_or(std::vector<std::string>{});
+    // The new line must start a line of its own even when the file's last line has no line end.
+    if (!lines.empty() && lines.back().back() != '\n') lines.back() += '\n';
+    lines.push_back(std::string("127.0.0.1   ") + config::kKillswitchHost + "\n");
     (void)hosts::replaceThrough(kHostsNewPath, hosts::kHostsPath, lines);
 }
 

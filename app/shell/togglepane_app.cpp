@@ -129,12 +129,10 @@ void TogglepaneApp::alertViewClickedButtonAtIndex(ui::Alert&, int index) {
 // Removes every line naming an ad network's host, and also the hosts the start-up check looks for:
 // otherwise a file blocking only those would stop every start, repair or not.
 void TogglepaneApp::fixAdBlocking() {
-    auto lines = hosts::readLines(hosts::kHostsPath);
-    if (!lines) return;
     std::vector<std::string> names = config::adNetworkHosts();
     for (const auto& name : config::blockCheckHosts()) names.push_back(name);
-    auto status = hosts::replaceThrough(kHostsRepairTemporary, hosts::kHostsPath,
-                                        hosts::withoutLinesNaming(*lines, names));
+    auto status = hosts::rewriteWithoutLinesNaming(kHostsRepairTemporary, hosts::kHostsPath, names);
+    // An unreadable hosts file or temporary file changes nothing; the line says which it was.
     if (!status) foundation::log("Togglepane: hosts repair failed: " + status.message);
 }
 
