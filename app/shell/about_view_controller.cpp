@@ -2,20 +2,11 @@
 
 namespace togglepane {
 
-AboutView::AboutView(ui::Rect frame) : PageView(frame, bundlePageUrl("About.html")) {}
-
-std::shared_ptr<AboutView> AboutView::create(ui::Rect frame) {
-    return std::shared_ptr<AboutView>(new AboutView(frame));
-}
+AboutViewController::AboutViewController()
+    : PageViewController("About", [] { return bundlePageUrl("About.html"); }) {}
 
 std::shared_ptr<AboutViewController> AboutViewController::create() {
-    auto controller = std::shared_ptr<AboutViewController>(new AboutViewController());
-    controller->setTitle("About");
-    return controller;
-}
-
-void AboutViewController::loadView() {
-    setView(AboutView::create({0, 20, 320, 412}));
+    return std::shared_ptr<AboutViewController>(new AboutViewController());
 }
 
 }  // namespace togglepane

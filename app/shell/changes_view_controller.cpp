@@ -19,20 +19,10 @@ std::string changeLogUrl() {
     return std::string("file://") + kLocalDocumentRoot + kChangeLogPath;
 }
 
-ChangesView::ChangesView(ui::Rect frame) : PageView(frame, changeLogUrl()) {}
-
-std::shared_ptr<ChangesView> ChangesView::create(ui::Rect frame) {
-    return std::shared_ptr<ChangesView>(new ChangesView(frame));
-}
+ChangesViewController::ChangesViewController() : PageViewController("Changes", changeLogUrl) {}
 
 std::shared_ptr<ChangesViewController> ChangesViewController::create() {
-    auto controller = std::shared_ptr<ChangesViewController>(new ChangesViewController());
-    controller->setTitle("Changes");
-    return controller;
-}
-
-void ChangesViewController::loadView() {
-    setView(ChangesView::create({0, 20, 320, 412}));
+    return std::shared_ptr<ChangesViewController>(new ChangesViewController());
 }
 
 }  // namespace togglepane

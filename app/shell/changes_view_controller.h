@@ -4,7 +4,6 @@
 #include <string>
 
 #include "shell/page_view.h"
-#include "ui/ui.h"
 
 namespace togglepane {
 
@@ -14,21 +13,12 @@ namespace togglepane {
 // change log offline and never reaches the real server.
 std::string changeLogUrl();
 
-class ChangesView : public PageView {
-  public:
-    static std::shared_ptr<ChangesView> create(ui::Rect frame);
-
-  private:
-    explicit ChangesView(ui::Rect frame);
-};
-
-class ChangesViewController : public ui::ViewController {
+class ChangesViewController : public PageViewController {
   public:
     static std::shared_ptr<ChangesViewController> create();
-    void loadView() override;
 
   private:
-    ChangesViewController() = default;
+    ChangesViewController();
 };
 
 }  // namespace togglepane

@@ -1,5 +1,7 @@
 #include "page_view.h"
 
+#include <utility>
+
 namespace togglepane {
 
 PageView::PageView(ui::Rect frame, const std::string& url) : ui::View(frame) {
@@ -8,6 +10,19 @@ PageView::PageView(ui::Rect frame, const std::string& url) : ui::View(frame) {
     webView->setUserInteractionEnabled(true);
     webView->loadRequest(url);
     addSubview(webView);
+}
+
+std::shared_ptr<PageView> PageView::create(ui::Rect frame, const std::string& url) {
+    return std::shared_ptr<PageView>(new PageView(frame, url));
+}
+
+PageViewController::PageViewController(std::string title, std::function<std::string()> url)
+    : url_(std::move(url)) {
+    setTitle(std::move(title));
+}
+
+void PageViewController::loadView() {
+    setView(PageView::create({0, 20, 320, 412}, url_()));
 }
 
 std::string bundlePageUrl(const std::string& name) {
