@@ -3,6 +3,7 @@
 #include "foundation/device.h"
 #include "foundation/shell.h"
 #include "options/carrier_name.h"
+#include "options/grouped_table.h"
 #include "shell/togglepane_app.h"
 
 namespace togglepane {
@@ -28,12 +29,7 @@ std::shared_ptr<MoreView> MoreView::create(ui::Rect frame, bool type) {
         view->initSystemCells();
         tableFrame = {0, 100, 320, 310};
     }
-    view->homeTable = ui::TableView::create(tableFrame, ui::TableViewStyle::Grouped);
-    view->homeTable->setRowHeight(42);
-    view->homeTable->setDataSource(view.get());
-    view->homeTable->setDelegate(view.get());
-    view->addSubview(view->homeTable);
-    view->homeTable->reloadData();
+    view->homeTable = addGroupedTable(*view, tableFrame, 42);
     return view;
 }
 

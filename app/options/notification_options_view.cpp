@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "options/grouped_table.h"
 #include "options/icon_switch_cell.h"
 
 namespace togglepane {
@@ -25,11 +26,7 @@ constexpr std::array<Row, 6> kRows = {{
 
 std::shared_ptr<NotificationOptionsView> NotificationOptionsView::create(ui::Rect frame) {
     auto view = std::shared_ptr<NotificationOptionsView>(new NotificationOptionsView(frame));
-    view->homeTable = ui::TableView::create({0, 0, 320, 375}, ui::TableViewStyle::Grouped);
-    view->homeTable->setDataSource(view.get());
-    view->homeTable->setDelegate(view.get());
-    view->addSubview(view->homeTable);
-    view->homeTable->reloadData();
+    view->homeTable = addGroupedTable(*view, {0, 0, 320, 375});
     return view;
 }
 

@@ -11,6 +11,7 @@
 #include "icons/dock_apps_controller.h"
 #include "icons/folder_controller.h"
 #include "icons/poof_controller.h"
+#include "options/grouped_table.h"
 #include "options/icon_switch_cell.h"
 #include "options/more_view_controller.h"
 #include "options/notification_options_view_controller.h"
@@ -72,11 +73,7 @@ StartView::StartView(ui::Rect frame) : ui::View(frame) {}
 
 std::shared_ptr<StartView> StartView::create(ui::Rect frame) {
     auto view = std::shared_ptr<StartView>(new StartView(frame));
-    view->homeTable = ui::TableView::create({0, 0, 320, 375}, ui::TableViewStyle::Grouped);
-    view->homeTable->setDataSource(view.get());
-    view->homeTable->setDelegate(view.get());
-    view->addSubview(view->homeTable);
-    view->homeTable->reloadData();
+    view->homeTable = addGroupedTable(*view, {0, 0, 320, 375});
     return view;
 }
 

@@ -1,5 +1,6 @@
 #include "mobile_substrate_view.h"
 
+#include "options/grouped_table.h"
 #include "substrate/substrate_listing.h"
 
 namespace togglepane {
@@ -14,12 +15,7 @@ std::shared_ptr<MobileSubstrateView> MobileSubstrateView::create(ui::Rect frame)
 
     view->LoadApplications();
 
-    view->homeTable = ui::TableView::create({0, 135, 320, 240}, ui::TableViewStyle::Grouped);
-    view->homeTable->setRowHeight(42);
-    view->homeTable->setDataSource(view.get());
-    view->homeTable->setDelegate(view.get());
-    view->addSubview(view->homeTable);
-    view->homeTable->reloadData();
+    view->homeTable = addGroupedTable(*view, {0, 135, 320, 240}, 42);
     return view;
 }
 
