@@ -13,6 +13,7 @@
 #include "foundation/notify.h"
 #include "foundation/runloop.h"
 #include "shell/togglepane_app.h"
+#include "ui/script_driver.h"
 
 class AppTest : public ::testing::Test {
   protected:
@@ -45,6 +46,15 @@ class AppTest : public ::testing::Test {
         return v ? foundation::plist::describe(*v) : "(absent)";
     }
     static std::vector<std::shared_ptr<ui::Alert>> alerts() { return ui::Alert::visibleAlerts(); }
+    // The row lines of the current screen as the script command "screen" prints them, less "  row: ".
+    static std::vector<std::string> screenRows() {
+        std::vector<std::string> out;
+        std::string screen = ui::runScriptCommand("screen");
+        for (std::size_t at = screen.find("  row: "); at != std::string::npos;
+             at = screen.find("  row: ", at + 1))
+            out.push_back(screen.substr(at + 7, screen.find('\n', at) - at - 7));
+        return out;
+    }
 
     app_test::AppRoot root;
     std::shared_ptr<togglepane::TogglepaneApp> app;

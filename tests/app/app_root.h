@@ -28,6 +28,12 @@ inline std::string slurp(const fs::path& path) {
     return out.str();
 }
 
+// A real image from the embedded root, so the toolkit decodes it.
+inline std::string samplePng() {
+    return slurp(fs::path(TOGGLEPANE_TEST_SOURCE_DIR) /
+                 "device/var/mobile/Library/Togglepane/Themes/Default/Close.png");
+}
+
 class AppRoot {
   public:
     explicit AppRoot(const std::string& systemVersion = "5.1.1") {
@@ -79,6 +85,14 @@ class AppRoot {
     std::string read(const std::string& devicePath) const { return slurp(real(devicePath)); }
     bool exists(const std::string& devicePath) const { return fs::exists(real(devicePath)); }
     std::string commands() const { return read("/var/log/commands.log"); }
+
+    // The device's model ("iPhone", "iPod", "iPad") and name, as the system's Device.plist gives them.
+    void setDevice(const std::string& model, const std::string& name = "Test") const {
+        write("/System/Library/CoreServices/Device.plist",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>Model</key>"
+              "<string>" +
+                  model + "</string><key>Name</key><string>" + name + "</string></dict></plist>\n");
+    }
 
     // The outside libraries, copied from the build to their device paths.
     void installHideLibrary() const { install(HIDE_LIBRARY_FILE, "/usr/lib/hide.dylib"); }

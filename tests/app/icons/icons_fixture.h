@@ -21,10 +21,7 @@ inline void seedApplications(const app_test::AppRoot& root, const std::string& m
         fs::copy(device / part, root.real(std::string("/") + part),
                  fs::copy_options::recursive | fs::copy_options::skip_existing);
     }
-    root.write(
-        "/System/Library/CoreServices/Device.plist",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>Model</key><string>" +
-            model + "</string><key>Name</key><string>Test</string></dict></plist>\n");
+    root.setDevice(model);
 }
 
 class IconsTest : public AppTest {

@@ -10,12 +10,7 @@ class OptionsScreenTest : public AppTest {
   protected:
     static constexpr const char* kSpringBoard = "/var/mobile/Library/Preferences/com.apple.springboard.plist";
 
-    void setModel(const std::string& model) {
-        root.write("/System/Library/CoreServices/Device.plist",
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>Model</key>"
-                   "<string>" +
-                       model + "</string><key>Name</key><string>Test</string></dict></plist>\n");
-    }
+    void setModel(const std::string& model) { root.setDevice(model); }
     void writeSpringBoard(const std::string& dictBody) {
         root.write(kSpringBoard, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" +
                                      dictBody + "</dict></plist>\n");

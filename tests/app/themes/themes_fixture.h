@@ -16,11 +16,7 @@ namespace fs = std::filesystem;
 
 inline constexpr const char* kThemes = "/var/mobile/Library/Togglepane/Themes";
 
-// A real image from the embedded root, so the toolkit decodes it.
-inline std::string samplePng() {
-    return app_test::slurp(fs::path(TOGGLEPANE_TEST_SOURCE_DIR) /
-                           "device/var/mobile/Library/Togglepane/Themes/Default/Close.png");
-}
+using app_test::samplePng;
 
 inline std::string themeFile(const std::string& theme, const std::string& file) {
     return std::string(kThemes) + "/" + theme + "/" + file;
@@ -29,9 +25,7 @@ inline std::string themeFile(const std::string& theme, const std::string& file) 
 class ThemesTest : public AppTest {
   protected:
     void SetUp() override {
-        root.write("/System/Library/CoreServices/Device.plist",
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>Model</key>"
-                   "<string>iPod</string><key>Name</key><string>Ada's iPod</string></dict></plist>\n");
+        root.setDevice("iPod", "Ada's iPod");
         AppTest::SetUp();
     }
 
@@ -48,13 +42,9 @@ class ThemesTest : public AppTest {
     // The rows of the screen, "name" or "name*" for the one with the check mark.
     static std::vector<std::string> rows() {
         std::vector<std::string> out;
-        std::string screen = run("screen");
-        for (std::size_t at = screen.find("  row: "); at != std::string::npos;
-             at = screen.find("  row: ", at + 1)) {
-            std::string line = screen.substr(at + 7, screen.find('\n', at) - at - 7);
+        for (const auto& line : screenRows())
             out.push_back(line.substr(0, line.find(" | ")) +
                           (line.find("image=Checkmark.png") != std::string::npos ? "*" : ""));
-        }
         return out;
     }
     std::string stored(const std::string& key) {

@@ -17,21 +17,14 @@ namespace fs = std::filesystem;
 inline constexpr const char* kToggles = "/var/mobile/Library/Togglepane/Toggles";
 inline constexpr const char* kThemes = "/var/mobile/Library/Togglepane/Themes";
 
-// A real image from the embedded root, so the toolkit decodes it.
-inline std::string samplePng() {
-    return app_test::slurp(fs::path(TOGGLEPANE_TEST_SOURCE_DIR) /
-                           "device/var/mobile/Library/Togglepane/Themes/Default/Close.png");
-}
+using app_test::samplePng;
 
 class TogglesTest : public AppTest {
   protected:
     explicit TogglesTest(std::string model = "iPhone") : model_(std::move(model)) {}
 
     void SetUp() override {
-        root.write("/System/Library/CoreServices/Device.plist",
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>Model</key>"
-                   "<string>" +
-                       model_ + "</string><key>Name</key><string>Test</string></dict></plist>\n");
+        root.setDevice(model_);
         AppTest::SetUp();
     }
 
@@ -49,13 +42,9 @@ class TogglesTest : public AppTest {
     // The rows of the screen as "name:on" / "name:off".
     static std::vector<std::string> rows() {
         std::vector<std::string> out;
-        std::string screen = run("screen");
-        for (std::size_t at = screen.find("  row: "); at != std::string::npos;
-             at = screen.find("  row: ", at + 1)) {
-            std::string line = screen.substr(at + 7, screen.find('\n', at) - at - 7);
-            std::string name = line.substr(0, line.find(" | "));
-            out.push_back(name + (line.find("switch=on") != std::string::npos ? ":on" : ":off"));
-        }
+        for (const auto& line : screenRows())
+            out.push_back(line.substr(0, line.find(" | ")) +
+                          (line.find("switch=on") != std::string::npos ? ":on" : ":off"));
         return out;
     }
     std::vector<std::string> saved(const std::string& key) {
