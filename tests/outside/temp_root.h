@@ -1,6 +1,6 @@
-// A temporary device root for one test, removed afterwards, and TOGGLEPANE_ROOT pointing at it meanwhile.
+// A temporary device root for one test, removed afterwards, and TOGGLEPANE_ROOT pointing at it meanwhile: the
+// stand-in libraries and commands find the root through that variable, not through the process's device.
 #pragma once
-#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -8,36 +8,26 @@
 #include <sstream>
 #include <string>
 
+#include "platform/foundation/temp_root.h"
+
 namespace outside_test {
 
-class TempRoot {
+class TempRoot : public testing_support::TempRoot {
   public:
     TempRoot() {
-        const char* build = std::getenv("TOGGLEPANE_BUILD_DIR");
-        std::string base =
-            (build != nullptr ? std::string(build) : std::string("/tmp")) + "/outside-root-XXXXXX";
-        char* made = ::mkdtemp(base.data());
-        EXPECT_NE(made, nullptr);
-        path_ = base;
         const char* old = std::getenv("TOGGLEPANE_ROOT");
         if (old != nullptr) saved_ = old;
         hadOld_ = old != nullptr;
-        ::setenv("TOGGLEPANE_ROOT", path_.c_str(), 1);
+        ::setenv("TOGGLEPANE_ROOT", path().c_str(), 1);
     }
     ~TempRoot() {
         if (hadOld_)
             ::setenv("TOGGLEPANE_ROOT", saved_.c_str(), 1);
         else
             ::unsetenv("TOGGLEPANE_ROOT");
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
     }
-    TempRoot(const TempRoot&) = delete;
-    TempRoot& operator=(const TempRoot&) = delete;
 
-    const std::string& path() const { return path_; }
-    std::string real(const std::string& devicePath) const { return path_ + devicePath; }
-
+    // Plain writes and reads of the files under the root, without the device layer in between.
     void write(const std::string& devicePath, const std::string& bytes) const {
         std::filesystem::create_directories(std::filesystem::path(real(devicePath)).parent_path());
         std::ofstream(real(devicePath), std::ios::binary) << bytes;
@@ -51,7 +41,6 @@ class TempRoot {
     bool exists(const std::string& devicePath) const { return std::filesystem::exists(real(devicePath)); }
 
   private:
-    std::string path_;
     std::string saved_;
     bool hadOld_ = false;
 };
