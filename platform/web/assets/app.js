@@ -38,14 +38,28 @@ async function deliver(event) {
       credentials: 'same-origin',
     });
   } catch (err) {
-    if (event.type === 'home') return ended();
+    // An action may end the application (Home, or a screen that ends it): the connection then drops before
+    // the answer. Only a process that still answers is "not answering".
+    if (event.type === 'home' || !(await stillRunning())) return ended();
     return notice('The application does not answer.');
   }
   if (event.type === 'home') return ended();
-  if (!reply.ok && reply.status !== 422) return notice(`The application refused the action (${reply.status}).`);
+  if (!reply.ok && reply.status !== 422) {
+    if (!(await stillRunning())) return ended();  // a server that is stopping answers 503 on its way out
+    return notice(`The application refused the action (${reply.status}).`);
+  }
   const body = await reply.json();
   if (body.error) console.warn('refused:', body.error, event);
   if (body.snapshot) draw(body.snapshot);
+}
+
+async function stillRunning() {
+  try {
+    const reply = await fetch('/snapshot', {credentials: 'same-origin'});
+    return reply.ok;
+  } catch (err) {
+    return false;
+  }
 }
 
 // Typing sends the whole text of the field after a short pause, and at once before any other action.
