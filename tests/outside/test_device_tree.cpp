@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/themes/theme_files.h"
 #include "foundation/plist.h"
 #include "temp_root.h"
 
@@ -77,21 +78,6 @@ bool decodesAsPng(const std::string& path, unsigned* width = nullptr) {
     return ok && image.width > 0 && image.height > 0;
 }
 
-const char* const kThemeImages[] = {"BackgroundImage1Row.png",
-                                    "BackgroundImage2Row.png",
-                                    "BackgroundImage3Row.png",
-                                    "Close.png",
-                                    "Dock.png",
-                                    "DockNoUse.png",
-                                    "NoUse.png",
-                                    "Power.png",
-                                    "Refresh.png",
-                                    "Respring.png",
-                                    "Settings.png",
-                                    "SettingsNoUse.png",
-                                    "SliderFrame.png",
-                                    "SliderFrame2Row.png",
-                                    "SliderFrame3Row.png"};
 const std::string kToggles = "/var/mobile/Library/Togglepane/Toggles";
 const std::string kThemes = "/var/mobile/Library/Togglepane/Themes";
 
@@ -164,7 +150,7 @@ TEST(DeviceTree, CompleteThemesHaveEveryImageAndTheUnfinishedOneDoesNot) {
     EXPECT_TRUE(themes.count(".localized"));
     for (const std::string theme : {"Default", "Midnight"}) {
         ASSERT_TRUE(themes.count(theme)) << theme;
-        for (const char* image : kThemeImages)
+        for (const char* image : togglepane::themes::kRequiredImages)
             EXPECT_TRUE(fs::is_regular_file(dev(kThemes + "/" + theme + "/" + image)))
                 << theme << " " << image;
         for (const std::string& toggle : toggles)
@@ -178,7 +164,7 @@ TEST(DeviceTree, CompleteThemesHaveEveryImageAndTheUnfinishedOneDoesNot) {
     std::vector<std::string> missing;
     for (const std::string& theme : themes) {
         if (theme == "Default" || theme == "Midnight" || theme.front() == '.') continue;
-        for (const char* image : kThemeImages)
+        for (const char* image : togglepane::themes::kRequiredImages)
             if (!fs::exists(dev(kThemes + "/" + theme + "/" + image))) missing.push_back(theme + "/" + image);
     }
     EXPECT_EQ(missing, (std::vector<std::string>{"Paper/Close.png", "Paper/Power.png"}));
