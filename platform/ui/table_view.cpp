@@ -72,14 +72,7 @@ void TableView::loadStructureIfNeeded() {
             sections_.push_back(std::move(section));
         }
     }
-    double y = 0;
-    for (auto& section : sections_) {
-        section.top = y;
-        section.firstRow = y + headerHeight(section);
-        y = section.firstRow + section.rows * rowHeight_;
-    }
-    if (style_ == TableViewStyle::Grouped && !sections_.empty()) y += kGroupedGap;
-    contentHeight_ = y;
+    layOutSections();
     offset_ = std::clamp(offset_, 0.0, std::max(0.0, contentHeight_ - frame().h));
 }
 
@@ -269,14 +262,7 @@ std::string TableView::userMoveRow(IndexPath from, IndexPath to) {
     cells_ = std::move(moved);
     sections_[from.section].rows--;
     sections_[to.section].rows++;
-    double y = 0;
-    for (auto& section : sections_) {
-        section.top = y;
-        section.firstRow = y + headerHeight(section);
-        y = section.firstRow + section.rows * rowHeight_;
-    }
-    if (style_ == TableViewStyle::Grouped && !sections_.empty()) y += kGroupedGap;
-    contentHeight_ = y;
+    layOutSections();
     selected_.reset();
     for (auto& [ip, cell] : cells_) configureCell(*cell, ip);
     setNeedsDisplay();
@@ -322,6 +308,18 @@ void TableView::describe(nlohmann::json& out) const {
         sections.push_back(std::move(js));
     }
     out["sections"] = std::move(sections);
+}
+
+// Where each section and its rows start in the content, and the content's height.
+void TableView::layOutSections() {
+    double y = 0;
+    for (auto& section : sections_) {
+        section.top = y;
+        section.firstRow = y + headerHeight(section);
+        y = section.firstRow + section.rows * rowHeight_;
+    }
+    if (style_ == TableViewStyle::Grouped && !sections_.empty()) y += kGroupedGap;
+    contentHeight_ = y;
 }
 
 }  // namespace ui

@@ -125,6 +125,7 @@ class TableView : public View {
     void loadStructureIfNeeded();
     void dropCell(IndexPath indexPath);
     double headerHeight(const Section& section) const;
+    void layOutSections();
     void configureCell(TableCell& cell, IndexPath indexPath);
 
     TableViewStyle style_;
