@@ -44,11 +44,13 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({p
   const row = (text) => page.locator('.row', {hasText: text});
   const shot = (name) => screen.screenshot({path: join(outDir, `${model}-${name}.png`)});
   // Rows below the fold are asked for once the table scrolls to them, as on the device.
+  // Each scroll waits (up to 5 s) for the rows it brings, so a slow answer is not mistaken for a missing row.
   const open = async (menuRow, screenTitle) => {
+    await title.filter({hasText: 'Togglepane'}).waitFor();
     for (const end of ['top', 'bottom']) {
       if (await row(menuRow).count() > 0) break;
       await page.locator('.v-table').first().evaluate((t, e) => { t.scrollTop = e === 'top' ? 0 : t.scrollHeight; }, end);
-      await page.waitForTimeout(300);
+      await row(menuRow).first().waitFor({timeout: 5000}).catch(() => {});
     }
     await row(menuRow).first().click();
     await title.filter({hasText: screenTitle}).waitFor();
