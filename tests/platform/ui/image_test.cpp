@@ -1,28 +1,10 @@
-#include <png.h>
-
-#include <cstring>
-#include <vector>
-
 #include "foundation/files.h"
+#include "sample/sample_screen.h"
 #include "ui_test_support.h"
 
 namespace {
 
-std::string png(int w, int h) {
-    std::vector<png_byte> pixels(std::size_t(w) * h * 4, 200);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = w;
-    image.height = h;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-    std::string out(size, '\0');
-    png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr);
-    out.resize(size);
-    return out;
-}
+std::string png(int w, int h) { return sample::pngBytes(w, h, 200, 200, 200); }
 
 TEST_F(UiTest, OnlyFilesThatDecodeMakeAnImage) {
     namespace files = foundation::files;

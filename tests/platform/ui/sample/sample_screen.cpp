@@ -21,10 +21,6 @@
 
 namespace sample {
 
-namespace {
-
-const char* kBundle = "/Applications/Sample.app";
-
 std::string pngBytes(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     std::vector<std::uint8_t> pixels(std::size_t(w) * h * 4);
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
@@ -46,6 +42,11 @@ std::string pngBytes(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t 
     out.resize(size);
     return out;
 }
+
+namespace {
+
+const char* kBundle = "/Applications/Sample.app";
+
 
 // ---- The long list: 2,000 plain rows, made only as they come into view.
 class LongListView : public ui::View, public ui::TableDataSource, public ui::TableDelegate {

@@ -1,11 +1,15 @@
 // The toolkit's own sample application: a small navigation stack that uses every kind of control, so the
 // script driver, the browser front end and the tests can drive the same screens.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace sample {
+
+// A real PNG image of w x h pixels in one colour (the sample's artwork, and test images).
+std::string pngBytes(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
 // Lays the sample's bundle (images, a page, a file that is not an image) under the shared device root's
 // "/Applications/Sample.app". Returns false when it cannot be written.
