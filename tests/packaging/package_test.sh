@@ -10,6 +10,7 @@ build="$(cd "$1" && pwd)"
 work="$(mktemp -d "$build/package-test-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 failures=0
+started="$(date +%s)"
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 ok() { echo "ok - $*"; }
 
@@ -21,7 +22,7 @@ done
 set -- "$work"/out/*.deb
 [ $# -eq 1 ] && [ -f "$1" ] || { echo "FAILED: expected one package in $work/out"; ls "$work/out"; exit 1; }
 deb="$1"
-echo "# built $(basename "$deb")"
+echo "# built $(basename "$deb") in $(($(date +%s) - started)) s"
 
 # Fields: dependencies come from dpkg-shlibdeps, so the libraries the programs link are there.
 [ "$(dpkg-deb --field "$deb" Package)" = togglepane ] && ok "the package is named togglepane" || fail "Package"
@@ -54,8 +55,9 @@ if grep -q '^/\(home\|root\|tmp\|opt\|usr/local\|work\)/' "$work/files"; then fa
 # Extract (never install) and look at what landed.
 dpkg-deb -x "$deb" "$work/x"
 x="$work/x"
-find "$x/usr/share" -type f -exec sh -c '
-  for f; do [ "$(head -c 4 "$f" | od -An -tx1 | tr -d " \n")" = 7f454c46 ] && echo "$f"; done; true' sh {} + >"$work/elf"
+find "$x/usr/share" -type f -exec perl -e '
+  for (@ARGV) { open(my $f, "<", $_) or next; read($f, my $magic, 4); print "$_\n" if $magic eq "\x7fELF" }' {} + \
+  >"$work/elf"
 [ ! -s "$work/elf" ] && ok "no compiled file under /usr/share" || fail "compiled files under /usr/share: $(cat "$work/elf")"
 grep -q '^EnvironmentFile=-/etc/default/togglepaned' "$x/lib/systemd/system/togglepaned.service" &&
   grep -q '^ExecCondition=' "$x/lib/systemd/system/togglepaned.service" &&
@@ -105,4 +107,5 @@ else
   echo "# lintian is not installed: not run (./dev package installs and runs it)"
 fi
 
+echo "# $(($(date +%s) - started)) s in all"
 [ "$failures" -eq 0 ] && echo PASSED || { echo "FAILED ($failures)"; exit 1; }
