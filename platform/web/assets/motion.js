@@ -31,6 +31,9 @@ function slideScreens(parent, removed, added) {
   const wide = (e) => e.offsetWidth >= windowEl.offsetWidth * 0.9 && e.offsetHeight >= 200;
   if (!direction || !removed.some(wide) || !added.some(wide)) return false;
   motion.pending = null;
+  // A screen still leaving from the change before goes at once: only one screen ever leaves, so what is on
+  // screen is never two copies of one screen.
+  for (const e of windowEl.querySelectorAll('.leaving')) e.remove();
   const width = parent.offsetWidth || windowEl.offsetWidth;
   const sign = direction === 'push' ? 1 : -1;
   const timing = {duration: motion.duration, easing: 'ease-in-out'};
