@@ -95,6 +95,13 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({p
   for (const [text, screenTitle, name] of plainScreens) {
     await open(text, screenTitle);
     await look(name);
+    if (name === 'substrate') {
+      const warning = page.locator('.v-textarea').first();
+      check(await warning.evaluate((w) => getComputedStyle(w).fontSize) === '12px',
+            'the add-on warning is drawn at the size the snapshot gives (12)');
+      check(await warning.evaluate((w) => w.scrollHeight <= w.clientHeight + 1 || w.classList.contains('more-below')),
+            'the add-on warning shows whole, or shows that there is more');
+    }
     await home();
   }
 
@@ -123,6 +130,13 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({p
   await alert.waitFor();
   await settle();
   await look('fix-alert');
+  const message = alert.locator('.alert-message');
+  check(await message.evaluate((m) => m.scrollHeight > m.clientHeight && getComputedStyle(m).overflowY === 'auto') &&
+        await message.evaluate((m) => m.classList.contains('more-below')),
+        'a message longer than the alert scrolls and shows that there is more');
+  await message.evaluate((m) => { m.scrollTop = m.scrollHeight; });
+  await page.waitForFunction(() => !document.querySelector('.alert-message').classList.contains('more-below'));
+  await look('fix-alert-scrolled');
   await answer('Cancel');
   await page.locator('.v-button', {hasText: 'Custom Carrier'}).click();
   await alert.filter({hasText: 'Enter carrier name.'}).waitFor();
@@ -179,6 +193,7 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({p
   await page.keyboard.press('Enter');
   await atTitle('TGP Options');
   await tabTo(() => document.activeElement?.getAttribute('role') === 'switch', 'a switch');
+  await look('keyboard-focus-switch');
   const switchName = await page.evaluate(() => document.activeElement.getAttribute('aria-label'));
   const wasOn = await page.evaluate(() => document.activeElement.getAttribute('aria-checked'));
   check(!!switchName, `the switch has a name (${switchName})`);
