@@ -271,7 +271,7 @@ const kinds = {
   switch: {
     build(v) {
       const e = el('div');
-      e.append(switchControl(v.id, v.on, v.label || 'Switch'));
+      e.append(switchControl(v.id, v.on, 'Switch'));
       return e;
     },
     update(e, v) {
