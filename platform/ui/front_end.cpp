@@ -312,7 +312,8 @@ json snapshot() {
                {"back", back.empty() ? json(nullptr) : json({{"id", "back"}, {"title", back}})},
                {"left", barButtonJson(item.leftBarButton())},
                {"right", barButtonJson(item.rightBarButton())},
-               {"animated", controller->lastTransitionAnimated()}};
+               {"animated", controller->lastTransitionAnimated()},
+               {"depth", controller->viewControllers().size()}};
     }
     out["nav"] = std::move(nav);
     auto views = json::array();

@@ -120,6 +120,8 @@ await runInBrowser({browser, outDir, program: sample}, async ({page, pageErrors}
   // Editing mode: drag a row by its handle to a new place.
   await page.locator('.bar-button', {hasText: 'Edit'}).click();
   const red = page.locator('.row', {hasText: 'Red'});
+  // The colour rows sit at the end of the list: the table holds them once it has scrolled to them.
+  await page.locator('.v-table').first().evaluate((t) => { t.scrollTop = t.scrollHeight; });
   await red.locator('.reorder').waitFor();
   await red.scrollIntoViewIfNeeded();
   await page.waitForTimeout(300);

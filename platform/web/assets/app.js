@@ -10,6 +10,7 @@ const page = {
   seq: -1,            // seq of the snapshot drawn last
   openedSeq: 0,       // last openURL shown
   ended: false,
+  focusBeforeAlert: null,  // selector of what had the focus when the alert came
   userScroll: new Map(),  // table id -> time of the user's last scroll
   pendingText: new Map(), // text field id -> timer of an unsent text event
   pendingScroll: new Map(), // table id -> timer of an unsent scroll event
@@ -118,8 +119,8 @@ function applyFont(e, font) {
   e.style.fontSize = font.size + 'px';
   e.style.fontWeight = /bold/i.test(name) ? 'bold' : 'normal';
   e.style.fontStyle = /oblique|italic/i.test(name) ? 'italic' : 'normal';
-  const family = name.split('-')[0];
-  e.style.fontFamily = `"${family}", "Helvetica Neue", Helvetica, Arial, "Liberation Sans", sans-serif`;
+  const family = name.split('-')[0].replace(/["\\]/g, '');
+  e.style.fontFamily = `"${family}", var(--ui-font)`;
 }
 
 function draw(snap) {
@@ -128,44 +129,17 @@ function draw(snap) {
     if (snap.seq < page.seq) return;  // an older answer overtaken by a newer stream message
     page.seq = snap.seq;
   }
+  const focused = focusedThing();
+  noteTransition(snap.nav);
   drawNav(snap.nav);
   syncViews(windowEl, snap.views || []);
+  motion.pending = null;
   drawOverlay(snap);
+  keepFocus(focused);
   if (snap.opened && snap.opened.seq > page.openedSeq) {
     page.openedSeq = snap.opened.seq;
     notice('The application opened an address:', snap.opened.url);
   }
-}
-
-function drawNav(nav) {
-  let bar = document.getElementById('navbar');
-  if (!nav) return bar?.remove();
-  const key = JSON.stringify(nav);
-  if (bar && bar.dataset.key === key) return;
-  bar = bar || el('div');
-  bar.id = 'navbar';
-  bar.dataset.key = key;
-  bar.className = 'navbar';
-  place(bar, nav.frame || [0, 20, 320, 44]);
-  const title = el('div', 'nav-title', nav.title || '');
-  const items = [title];
-  if (nav.back) {
-    const back = el('button', 'bar-button back', nav.back.title || 'Back');
-    back.type = 'button';
-    back.onclick = () => send({type: 'back'});
-    items.push(back);
-  }
-  for (const side of ['left', 'right']) {
-    const item = nav[side];
-    if (!item || (side === 'left' && nav.back)) continue;
-    const b = el('button', `bar-button ${side} ${item.style || 'bordered'}`, item.title);
-    b.type = 'button';
-    b.disabled = item.enabled === false;
-    b.onclick = () => send({type: 'tap', id: item.id});
-    items.push(b);
-  }
-  bar.replaceChildren(...items);
-  if (!bar.parentNode) document.getElementById('screen').insertBefore(bar, overlayEl);
 }
 
 // Keeps the elements of views that did not change (their images, scroll positions, frames, focus) and
@@ -175,15 +149,18 @@ function syncViews(parent, views) {
   for (const child of parent.children) if (child.dataset.id) old.set(child.dataset.id, child);
   let cursor = parent.firstElementChild;
   while (cursor && !cursor.dataset.id) cursor = cursor.nextElementSibling;
+  const added = [];
   for (const v of views) {
     const before = old.get(v.id);
     old.delete(v.id);
     const e = drawView(v, before);
+    if (!before) added.push(e);
     if (before && before === cursor) cursor = e;  // redrawn in its place
     if (e !== cursor) parent.insertBefore(e, cursor);
     else cursor = cursor.nextElementSibling;
   }
-  for (const stale of old.values()) stale.remove();
+  const removed = [...old.values()];
+  if (!(removed.length && added.length && slideScreens(parent, removed, added))) for (const e of removed) e.remove();
 }
 
 function ownKey(v) {
@@ -261,7 +238,14 @@ const kinds = {
   },
 
   textarea: {
-    build(v) { return el('div', null, v.text || ''); },
+    build(v) {
+      const e = el('div', null, v.text || '');
+      applyFont(e, v.font);
+      e.tabIndex = 0;  // scrolls with the keyboard too
+      e.setAttribute('role', 'document');
+      showsMore(e);
+      return e;
+    },
   },
 
   textfield: {
@@ -287,7 +271,7 @@ const kinds = {
   switch: {
     build(v) {
       const e = el('div');
-      e.append(switchControl(v.id, v.on));
+      e.append(switchControl(v.id, v.on, 'Switch'));
       return e;
     },
     update(e, v) {
@@ -336,9 +320,10 @@ const kinds = {
 
 // ---- switches -----------------------------------------------------------------------------------------
 
-function switchControl(id, on) {
+function switchControl(id, on, name) {
   const s = el('div', 'switch');
   s.setAttribute('role', 'switch');
+  s.setAttribute('aria-label', name);
   s.tabIndex = 0;
   s.dataset.switchId = id;
   const track = el('div', 'switch-track');
@@ -420,7 +405,16 @@ function fillTable(e, t) {
       parts.push(drawRow(t, r, oldRows.get(r.id), {first: r.row === 0, last}));
     }
   });
-  content.replaceChildren(...parts);
+  // A row being dragged stays while the pointer holds it, even once the table no longer holds its row.
+  if (drag.active?.table === e && !parts.includes(drag.active.row)) parts.push(drag.active.row);
+  const keep = new Set(parts);
+  for (const child of [...content.children]) if (!keep.has(child)) child.remove();
+  let cursor = content.firstChild;
+  for (const part of parts) {
+    if (part === cursor) cursor = cursor.nextSibling;
+    else content.insertBefore(part, cursor);
+  }
+  if (drag.active?.table === e) shiftOthers(drag.active);
 }
 
 function drawRow(t, r, existing, pos) {
@@ -439,6 +433,11 @@ function drawRow(t, r, existing, pos) {
   }
   const row = el('div', 'row');
   row.dataset.rowId = r.id;
+  row.dataset.section = r.section;
+  row.dataset.row = r.row;
+  row.tabIndex = 0;
+  row.setAttribute('role', r.switch ? 'group' : 'button');
+  row.setAttribute('aria-label', r.text || '');
   row.dataset.key = key;
   row.classList.toggle('first', pos.first);
   row.classList.toggle('last', pos.last);
@@ -465,18 +464,21 @@ function drawRow(t, r, existing, pos) {
   let textRight = 10;
   if (r.accessory === 'disclosure' || r.accessory === 'checkmark') textRight = 35;
   if (r.accessory === 'detail') textRight = 50;
-  if (r.switch) textRight = 112;
-  if (t.editing && r.movable) textRight += 35;
+  // While rows can be moved the switch gives way to the move handle, as on the device.
+  const showSwitch = r.switch && !t.editing;
+  if (showSwitch) textRight = 112;
+  if (t.editing && r.movable) textRight = 45;
   text.style.right = textRight + 'px';
   row.append(text);
   const right = el('div', 'row-right');
-  if (r.switch) right.append(switchControl(r.switch.id, r.switch.on));
+  if (showSwitch) right.append(switchControl(r.switch.id, r.switch.on, r.text || 'Switch'));
   if (r.accessory === 'disclosure') right.append(el('span', 'acc-disclosure'));
   if (r.accessory === 'checkmark') right.append(el('span', 'acc-checkmark', '\u2714'));
   if (r.accessory === 'detail') {
     const d = el('button', 'acc-detail');
     d.type = 'button';
     d.title = 'Details';
+    d.setAttribute('aria-label', `Details: ${r.text || ''}`);
     d.onclick = (ev) => { ev.stopPropagation(); send({type: 'detail', id: r.id}); };
     right.append(d);
   }
@@ -485,54 +487,22 @@ function drawRow(t, r, existing, pos) {
   const subviews = el('div', 'row-subviews');
   syncViews(subviews, r.children || []);
   row.append(subviews);
-  row.addEventListener('click', () => {
+  const choose = () => {
     if (t.editing) return;
     if (r.selectionStyle !== 'none') row.classList.add('selected');
     forgetDrawn(row);
     send({type: 'tap', id: r.id});
-  });
-  return row;
-}
-
-// Dragging the handle moves the row; where it is let go decides the new place.
-function reorderHandle(t, r, row) {
-  const h = el('div', 'reorder', '\u2261');
-  h.title = 'Drag to move';
-  h.addEventListener('pointerdown', (down) => {
-    down.preventDefault();
-    down.stopPropagation();
-    h.setPointerCapture(down.pointerId);
-    const startY = down.clientY;
-    row.classList.add('dragging');
-    const moveTo = (ev) => { row.style.transform = `translateY(${ev.clientY - startY}px)`; };
-    const drop = (ev) => {
-      h.removeEventListener('pointermove', moveTo);
-      row.classList.remove('dragging');
-      row.style.transform = '';
-      const to = rowAt(t, r.y + r.height / 2 + (ev.clientY - startY));
-      if (to && (to[0] !== r.section || to[1] !== r.row)) {
-        send({type: 'move', id: t.id, from: [r.section, r.row], to});
-      }
-    };
-    h.addEventListener('pointermove', moveTo);
-    h.addEventListener('pointerup', drop, {once: true});
-  });
-  h.addEventListener('click', (ev) => ev.stopPropagation());
-  return h;
-}
-
-function rowAt(t, y) {
-  const geometry = sectionGeometry(t);
-  const rowHeight = t.rowHeight || 44;
-  let best = null;
-  (t.sections || []).forEach((s, i) => {
-    if (!s.rowCount) return;
-    const g = geometry[i];
-    if (y >= g.top - rowHeight / 2 && y < g.bottom + rowHeight / 2 && !best) {
-      best = [i, Math.max(0, Math.min(s.rowCount - 1, Math.floor((y - g.top) / rowHeight)))];
+  };
+  row.addEventListener('click', choose);
+  row.addEventListener('keydown', (k) => {
+    if (k.target !== row) return;
+    if (t.editing && r.movable && moveByKey(t, r, k)) return k.preventDefault();
+    if (k.key === 'Enter' || k.key === ' ') {
+      k.preventDefault();
+      choose();
     }
   });
-  return best;
+  return row;
 }
 
 function setTableScroll(e, offset) {
@@ -618,32 +588,78 @@ function hookLinks(frame, v) {
 
 function drawOverlay(snap) {
   const alert = (snap.alerts || [])[0];
-  const key = JSON.stringify([alert || null, snap.hud || null]);
-  if (overlayEl.dataset.key === key) return;
+  // The field's text is left out: an echo of the user's typing must not draw the alert anew under the caret.
+  const shape = alert && {...alert, field: alert.field && {...alert.field, text: null}};
+  const key = JSON.stringify([shape || null, snap.hud || null]);
+  if (overlayEl.dataset.key === key) {
+    const input = overlayEl.querySelector('.alert-field');
+    if (input && document.activeElement !== input && !page.pendingText.has(alert.field.id)) {
+      input.value = alert.field.text || '';
+    }
+    return;
+  }
+  const shownBefore = overlayEl.querySelector('.alert')?.dataset.alertId;
   overlayEl.dataset.key = key;
   const parts = [];
   if (snap.hud) {
     const hud = el('div', 'hud');
+    hud.setAttribute('role', 'status');
     hud.append(el('div', 'spinner'), el('div', 'hud-text', snap.hud.text || ''));
     parts.push(hud);
   }
-  if (alert) parts.push(el('div', 'dim'), drawAlert(alert));
+  let box = null, dim = null;
+  if (alert) {
+    dim = el('div', 'dim');
+    box = drawAlert(alert);
+    parts.push(dim, box);
+  }
+  if (alert && !shownBefore) page.focusBeforeAlert = focusedThing();
+  // The window under an alert takes no events, so it takes no focus either.
+  for (const e of [windowEl, document.getElementById('navbar')]) if (e) e.inert = !!alert;
   overlayEl.replaceChildren(...parts);
   overlayEl.classList.toggle('active', parts.length > 0);
-  const field = overlayEl.querySelector('input');
-  if (field) field.focus();
+  if (box) {
+    if (box.dataset.alertId !== shownBefore) alertArrives(box, dim);
+    showsMore(box.querySelector('.alert-message'));
+    (box.querySelector('.alert-field') || box.querySelector('.alert-button:last-child'))?.focus();
+  } else if (shownBefore) {
+    const again = page.focusBeforeAlert && document.querySelector(page.focusBeforeAlert);
+    again?.focus({preventScroll: true});
+    page.focusBeforeAlert = null;
+  }
+}
+
+// The platform's convention: the cancel button comes first, the default (answering) one last.
+function alertAnswer(a, which) {
+  const buttons = a.buttons || [];
+  if (!buttons.length) return null;
+  return which === 'cancel' ? buttons[0] : buttons[buttons.length - 1];
 }
 
 function drawAlert(a) {
   const box = el('div', 'alert');
   box.setAttribute('role', 'alertdialog');
+  box.setAttribute('aria-modal', 'true');
   box.dataset.alertId = a.id;
-  if (a.title) box.append(el('div', 'alert-title', a.title));
-  if (a.message) box.append(el('div', 'alert-message', a.message));
+  if (a.title) {
+    const title = el('div', 'alert-title', a.title);
+    title.id = `alert-title-${a.id}`;
+    box.setAttribute('aria-labelledby', title.id);
+    box.append(title);
+  }
+  if (a.message) {
+    const message = el('div', 'alert-message', a.message);
+    message.id = `alert-message-${a.id}`;
+    message.tabIndex = 0;  // a long message scrolls with the keyboard too
+    box.setAttribute('aria-describedby', message.id);
+    box.append(message);
+  }
+  const answer = (b) => b && send({type: 'alert', id: a.id, index: b.index});
   if (a.field) {
     const input = el('input', 'alert-field');
     input.type = 'text';
     input.value = a.field.text || '';
+    input.setAttribute('aria-label', a.title || 'Text');
     input.oninput = () => queueText(a.field.id, input.value);
     box.append(input);
   }
@@ -652,11 +668,55 @@ function drawAlert(a) {
   for (const b of a.buttons || []) {
     const button = el('button', 'alert-button', b.title);
     button.type = 'button';
-    button.onclick = () => send({type: 'alert', id: a.id, index: b.index});
+    button.onclick = () => answer(b);
     buttons.append(button);
   }
   box.append(buttons);
+  box.addEventListener('keydown', (k) => {
+    if (k.key === 'Escape') {
+      k.preventDefault();
+      answer(alertAnswer(a, 'cancel'));
+    } else if (k.key === 'Enter' && !k.target.classList.contains('alert-button')) {
+      k.preventDefault();
+      answer(alertAnswer(a, 'default'));
+    }
+  });
   return box;
+}
+
+// A box whose text runs past its bottom scrolls, and says so: a fade at the edge where more text waits.
+function showsMore(e) {
+  if (!e) return;
+  const mark = () => {
+    e.classList.toggle('more-below', e.scrollTop + e.clientHeight < e.scrollHeight - 1);
+    e.classList.toggle('more-above', e.scrollTop > 1);
+  };
+  e.addEventListener('scroll', mark, {passive: true});
+  requestAnimationFrame(mark);
+}
+
+// ---- focus --------------------------------------------------------------------------------------------
+
+// What has the focus, as a selector that finds it again after a redraw.
+function focusedThing() {
+  const a = document.activeElement;
+  if (!a || a === document.body) return null;
+  if (a.dataset.switchId) return `.switch[data-switch-id="${CSS.escape(a.dataset.switchId)}"]`;
+  if (a.dataset.rowId) return `.row[data-row-id="${CSS.escape(a.dataset.rowId)}"]`;
+  if (a.classList.contains('bar-button')) return `#navbar .${[...a.classList].map(CSS.escape).join('.')}`;
+  const view = a.closest('[data-id]');
+  return view ? `[data-id="${CSS.escape(view.dataset.id)}"]` : null;
+}
+
+// After a redraw the focus stays on what the user was on; when that left with its screen, it goes to the new
+// screen's title, so Tab carries on from the top of the new screen.
+function keepFocus(before) {
+  const a = document.activeElement;
+  if (!before || (a && a !== document.body && !a.closest('.leaving'))) return;
+  if (overlayEl.querySelector('.alert')) return;
+  const again = document.querySelector(before);
+  if (again && !again.closest('.leaving')) again.focus({preventScroll: true});
+  else document.querySelector('#navbar .nav-title')?.focus({preventScroll: true});
 }
 
 // ---- start --------------------------------------------------------------------------------------------
