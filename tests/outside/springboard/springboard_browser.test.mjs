@@ -63,9 +63,14 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
     await title.filter({hasText: screenTitle}).waitFor();
   };
 
-  // Two toggles on, SSH moved above Wi-Fi.
+  // Two toggles on, in the order the list shows them, then the upper one dragged below the lower one: the
+  // saved order is then neither the list's nor the order they were switched on in.
   await open('Set Window Toggles', 'Set Toggles');
-  for (const name of ['Wi-Fi', 'SSH']) {
+  await row('SSH').waitFor();
+  const texts = async () => (await page.locator('.row .row-text').allTextContents());
+  const listed = await texts();
+  const [upper, lower] = ['SSH', 'Wi-Fi'].sort((a, b) => listed.indexOf(a) - listed.indexOf(b));
+  for (const name of [upper, lower]) {
     await row(name).scrollIntoViewIfNeeded();
     await row(name).locator('.switch').click();
     await page.waitForFunction((n) => [...document.querySelectorAll('.row')].some(
@@ -73,22 +78,17 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
   }
   await page.locator('.bar-button', {hasText: 'Move Rows'}).click();
   await page.locator('.bar-button', {hasText: 'Save'}).waitFor();
-  await page.locator('.v-table').first().evaluate((t) => { t.scrollTop = 0; });
-  const texts = async () => (await page.locator('.row .row-text').allTextContents());
-  const before = await texts();
-  const ssh = row('SSH');
-  await ssh.scrollIntoViewIfNeeded();
-  const handle = await ssh.locator('.reorder').boundingBox();
-  const wifiBox = await row('Wi-Fi').boundingBox();
-  const sshBox = await ssh.boundingBox();
+  await row(upper).scrollIntoViewIfNeeded();
+  const handle = await row(upper).locator('.reorder').boundingBox();
+  const distance = (await row(lower).boundingBox()).y - (await row(upper).boundingBox()).y;
   await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2);
   await page.mouse.down();
-  await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2 + (wifiBox.y - sshBox.y), {steps: 8});
+  await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2 + distance, {steps: 8});
   await page.mouse.up();
-  await page.waitForFunction(() => {
+  await page.waitForFunction(([u, l]) => {
     const t = [...document.querySelectorAll('.row .row-text')].map((e) => e.textContent);
-    return t.indexOf('SSH') >= 0 && t.indexOf('SSH') < t.indexOf('Wi-Fi');
-  }).catch(async () => { throw new Error(`SSH did not move above Wi-Fi: ${before} -> ${await texts()}`); });
+    return t.indexOf(l) >= 0 && t.indexOf(l) < t.indexOf(u);
+  }, [upper, lower]).catch(async () => { throw new Error(`${upper} did not move below ${lower}: ${await texts()}`); });
   await page.locator('.bar-button', {hasText: 'Save'}).click();
   await page.locator('.bar-button', {hasText: 'Move Rows'}).waitFor();
   await back();
@@ -127,7 +127,7 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
   await frame.waitFor();
   check(await frame.getAttribute('data-theme') === 'Midnight', 'the window wears the chosen theme');
   const toggleIds = await page.locator('#window [data-id^="toggle:"]').evaluateAll((all) => all.map((e) => e.dataset.id));
-  check(toggleIds.join() === 'toggle:SSH,toggle:Wi-Fi', `exactly the two toggles in their order (${toggleIds})`);
+  check(toggleIds.join() === `toggle:${lower},toggle:${upper}`, `exactly the two toggles in their order (${toggleIds})`);
   check(await page.locator('#window .arrow').count() === 1, 'the window shows its arrow');
   const background = await page.locator('#window [data-id="background"] img').getAttribute('src');
   check(background.includes('Midnight/BackgroundImage1Row.png'), 'one row of toggles on the one-row background');
@@ -156,10 +156,17 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
   await page.locator('#centre .widget').waitFor({state: 'detached'});
 
   // Hiding an icon in the application: its icon starts it again, Home comes back without the icon.
-  await page.locator('#dots .dot').last().click();
-  await page.locator('#pages .icon[data-id="com.smallsums.tipcalc"]').waitFor();
-  await page.locator('#pages .icon, #dock .icon').filter({has: page.locator('.name', {hasText: /^Togglepane$/})}).count()
-      .then((n) => n || page.locator('#dots .dot').first().click());
+  const pageWith = async (id) => {
+    for (const dot of await page.locator('#dots .dot').all()) {
+      await dot.click();
+      await page.waitForFunction(() => document.querySelector('#dots .dot.current'));
+      await page.waitForTimeout(150);
+      if (await page.locator(`#pages .icon[data-id="${id}"]`).count() > 0) return true;
+    }
+    return false;
+  };
+  check(await pageWith('com.smallsums.tipcalc'), 'Tip Calc is on the home screen');
+  check(await pageWith('com.marlowe.togglepane'), 'so is the application');
   await page.locator('.icon[data-id="com.marlowe.togglepane"]').click();
   await title.filter({hasText: 'Togglepane'}).waitFor({timeout: 15000});
   await open('Hide Icons', 'Off Hides');
@@ -174,11 +181,9 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
       (r) => r.textContent.includes('Tip Calc') && r.querySelector('.switch')?.getAttribute('aria-checked') === 'false'));
   await page.locator('#home').click();
   await page.locator('#pages .icon').first().waitFor({timeout: 15000});
-  await page.waitForFunction(() => !document.querySelector('.icon[data-id="com.smallsums.tipcalc"]'));
-  for (const dot of await page.locator('#dots .dot').all()) {
-    await dot.click();
-    await page.waitForTimeout(100);
-    check(await page.locator('.icon[data-id="com.smallsums.tipcalc"]').count() === 0, 'the hidden icon is on no page');
-  }
+  let stillThere = true;
+  for (let i = 0; i < 10 && stillThere; i++) stillThere = await pageWith('com.smallsums.tipcalc');
+  check(!stillThere, 'the hidden icon is on no page');
+  check(await pageWith('com.marlowe.togglepane'), 'the application\'s icon is still there');
   check(pageErrors.length === 0, `no page errors (${pageErrors.join('; ')})`);
 });
