@@ -183,6 +183,7 @@ int main(int argc, char** argv) {
         std::string url = launcher.launch(&why);
         if (url.empty()) {
             std::fprintf(stderr, "springboard: cannot start the application: %s\n", why.c_str());
+            std::printf("Open %s\n", server.url().c_str());
         } else {
             std::printf("Open %s#home=%s\n", url.c_str(), percentEncoded(server.url()).c_str());
             std::printf("Home screen: %s\n", server.url().c_str());
