@@ -63,7 +63,7 @@ std::string freeSpaceText() {
 std::string freeMemoryText() {
     const foundation::HostMemory memory = foundation::hostMemory();
     const auto bytes = (memory.freePages + memory.inactivePages) * memory.pageSize;
-    return std::to_string(bytes / (1024 * 1024)) + " MB";
+    return std::to_string(bytes / (1024 * 1024)) + "MB";
 }
 
 }  // namespace springboard

@@ -10,7 +10,7 @@ namespace springboard {
 std::string interfaceAddress(const std::string& name);
 // Free space of the root's file system, "12.3 GB".
 std::string freeSpaceText();
-// Free and reclaimable memory, "123 MB".
+// Free and reclaimable memory, "123MB" (short: it stands in the status bar).
 std::string freeMemoryText();
 
 }  // namespace springboard

@@ -106,6 +106,10 @@ std::string commandTitle(const std::string& command) {
 WindowLayout layoutWindow(const WindowContent& c) {
     WindowLayout layout;
     layout.rows = rowsFor(c.toggles.size(), c.maxRows);
+    // Rows that would push the window off the screen go to further pages instead.
+    const int extra = (c.arrow ? kArrowHeight : 0) + (c.moreButtonRow ? kMoreRowHeight : 0);
+    while (layout.rows > 1 && extra + kBaseHeight + kRowHeight * layout.rows > c.availableHeight)
+        --layout.rows;
     const int perPage = layout.rows * kTogglesPerRow;
     layout.pages = std::max<int>(1, int((c.toggles.size() + perPage - 1) / perPage));
     const int page = std::clamp(c.page, 0, layout.pages - 1);

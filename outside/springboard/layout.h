@@ -31,7 +31,8 @@ struct WindowContent {
     std::string theme;                 // the theme the pictures come from
     std::vector<ShownToggle> toggles;  // every enabled toggle, in order
     int maxRows = 3;
-    int page = 0;  // page of toggles shown when they do not fit
+    int availableHeight = 480;  // the screen's height: the window never grows taller
+    int page = 0;               // page of toggles shown when they do not fit
     bool arrow = false;
     bool moreButtonRow = false;
     bool settingsUsable = true;  // the settings application is installed

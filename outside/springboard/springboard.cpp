@@ -164,6 +164,7 @@ std::optional<WindowLayout> SpringBoard::windowLayout() const {
     content.theme = state_.window.theme.name;
     content.toggles = windowStates_;
     content.maxRows = state_.window.maxRows;
+    content.availableHeight = landscape_ ? kScreenWidth : kScreenHeight;
     content.page = togglePage_;
     content.arrow = state_.window.arrow;
     content.moreButtonRow = state_.window.moreButtonRow;
@@ -468,6 +469,8 @@ json SpringBoard::scene() const {
         const int x = (width - layout->width) / 2;
         int y = kStatusBarHeight;
         if (state_.window.centered) y += std::max(0, (height - kStatusBarHeight - layout->height) / 2);
+        // A tall window (three rows) covers the status bar rather than leave the screen.
+        y = std::max(0, std::min(y, height - layout->height));
         window = layoutJson(*layout, x, y);
         window["theme"] = state_.window.theme.name;
         window["animated"] = !state_.window.noAnimation;

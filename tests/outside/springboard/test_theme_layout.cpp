@@ -148,6 +148,21 @@ TEST(WindowLayout, MaxOfTwoRowsPagesTheRestAndTheArrowSitsAboveTheWindow) {
     EXPECT_EQ(withPrefix(second, "empty:").size(), 5u);
 }
 
+TEST(WindowLayout, TheWindowNeverGrowsTallerThanTheScreen) {
+    springboard::WindowContent content;
+    content.theme = "Default";
+    content.toggles = toggles(12);
+    EXPECT_EQ(springboard::layoutWindow(content).rows, 3);
+    content.moreButtonRow = true;  // three rows and the more button row: 506 points
+    auto withMore = springboard::layoutWindow(content);
+    EXPECT_EQ(withMore.rows, 2);
+    EXPECT_EQ(withMore.pages, 2);
+    EXPECT_LE(withMore.height, 480);
+    content.moreButtonRow = false;
+    content.availableHeight = 320;  // landscape
+    EXPECT_EQ(springboard::layoutWindow(content).rows, 1);
+}
+
 TEST(WindowLayout, ButtonsThatDoNothingWearTheirNoUseForms) {
     springboard::WindowContent content;
     content.theme = "Default";
