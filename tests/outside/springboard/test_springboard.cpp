@@ -52,7 +52,9 @@ class Daemon {
             ::execl(program.c_str(), program.c_str(), "--root", root.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        std::this_thread::sleep_for(300ms);  // its registrations
+        // Posts reach only registered observers: wait until the daemon has announced its requests.
+        const std::string prefix = std::to_string(pid_) + "-";
+        for (int i = 0; i < 200 && !registered(root, prefix); ++i) std::this_thread::sleep_for(50ms);
     }
     ~Daemon() {
         if (pid_ > 0) {
@@ -62,6 +64,16 @@ class Daemon {
     }
 
   private:
+    static bool registered(const std::string& root, const std::string& prefix) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(root + "/var/run/notify", error)) {
+            if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
+            std::ifstream in(entry.path());
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (text.find("com.togglepane.enablessh") != std::string::npos) return true;
+        }
+        return false;
+    }
     pid_t pid_ = -1;
 };
 
