@@ -220,10 +220,14 @@ void Server::Impl::install() {
                                : httplib::Server::HandlerResponse::Handled;
     });
 
-    auto serveAsset = [](std::string_view name, Response& res) {
-        const Asset* asset = findAsset(name);
-        if (!asset) return sendText(res, 404, "not found");
-        res.set_content(asset->bytes.data(), asset->bytes.size(), contentTypeFor(name));
+    auto serveAsset = [this](std::string_view name, Response& res) {
+        std::optional<std::string_view> bytes;
+        if (options.assets)
+            bytes = options.assets(name);
+        else if (const Asset* asset = findAsset(name))
+            bytes = asset->bytes;
+        if (!bytes) return sendText(res, 404, "not found");
+        res.set_content(bytes->data(), bytes->size(), contentTypeFor(name));
     };
     http.Get("/", [serveAsset](const Request&, Response& res) { serveAsset("index.html", res); });
     http.Get(R"(/([a-z_]+\.(js|css|png|svg)))",

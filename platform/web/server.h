@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ class Server {
         std::vector<std::string> extraFileRoots;  // real folders a link in the root may lead to (the bundle)
         PostFn post;                    // how work reaches the main thread; empty: RunLoop::main().post
         double mainThreadTimeout = 10;  // seconds a request waits for the main thread before a 503
+        // The page's files by name ("index.html", "app.js"); empty: the application's own page (assets/).
+        std::function<std::optional<std::string_view>(std::string_view name)> assets;
     };
 
     // Draws the toolkit's key window (ui::snapshot, ui::dispatch, ui::addChangeListener).

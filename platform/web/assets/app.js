@@ -84,6 +84,22 @@ function ended() {
   windowEl.replaceChildren();
   overlayEl.replaceChildren(el('div', 'ended', 'Togglepane has ended.'));
   notice('The application ended. Start it again to continue.');
+  const home = homeScreen();
+  if (home) setTimeout(() => location.assign(home), 300);
+}
+
+// The home screen that started the application hands its address over in the fragment ("#home=..."); when
+// the application ends, the page goes back there, as a device returns to its home screen. Loopback only.
+function homeScreen() {
+  const found = /(?:^#|&)home=([^&]+)/.exec(location.hash);
+  if (!found) return null;
+  let address;
+  try {
+    address = decodeURIComponent(found[1]);
+  } catch (err) {
+    return null;
+  }
+  return /^http:\/\/(127\.0\.0\.1|localhost|\[::1\]):\d+\//.test(address) ? address : null;
 }
 
 function notice(text, link) {

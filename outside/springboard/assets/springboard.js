@@ -1,0 +1,285 @@
+// Draws the home screen stand-in from the server's scenes and sends the user's taps back. The page keeps no
+// state of its own beyond what it last drew; every change comes back as a new scene.
+'use strict';
+
+const $ = (id) => document.getElementById(id);
+const page = {scene: null, openedSeq: null, windowKey: null, queue: Promise.resolve(), stream: null};
+
+function el(tag, cls, text) {
+  const e = document.createElement(tag);
+  if (cls) e.className = cls;
+  if (text !== undefined && text !== null) e.textContent = text;
+  return e;
+}
+
+function place(e, frame) {
+  e.style.left = frame[0] + 'px';
+  e.style.top = frame[1] + 'px';
+  e.style.width = frame[2] + 'px';
+  e.style.height = frame[3] + 'px';
+}
+
+// ---- events ------------------------------------------------------------------------------------------
+
+function send(event) {
+  page.queue = page.queue.then(() => deliver(event));
+  return page.queue;
+}
+
+async function deliver(event) {
+  let reply;
+  try {
+    reply = await fetch('/event', {
+      method: 'POST',
+      headers: {'Content-Type': 'application/json'},
+      body: JSON.stringify(event),
+      credentials: 'same-origin',
+    });
+  } catch (err) {
+    return notice('The home screen does not answer.');
+  }
+  if (!reply.ok && reply.status !== 422) return notice(`The home screen refused that (${reply.status}).`);
+  const body = await reply.json();
+  if (body.error) notice(body.error);
+  if (body.snapshot) draw(body.snapshot);
+}
+
+function notice(text) {
+  $('notice').textContent = text || '';
+}
+
+// ---- drawing -----------------------------------------------------------------------------------------
+
+function iconTile(icon, cls) {
+  const tile = el('button', cls);
+  tile.dataset.id = icon.id;
+  tile.title = icon.name || icon.id;
+  const art = el('span', 'art');
+  if (icon.src) {
+    const img = el('img');
+    img.alt = '';
+    img.src = icon.src;
+    img.onerror = () => img.remove();
+    art.append(img);
+  } else {
+    art.classList.add('plain');
+    art.textContent = (icon.name || '?').slice(0, 1);
+  }
+  tile.append(art, el('span', 'name', icon.name || ''));
+  tile.onclick = () => send({type: 'tap', action: 'launch:' + icon.id});
+  return tile;
+}
+
+function bars(count, filled) {
+  const wrap = el('span', 'bars');
+  for (let i = 0; i < count; i++) wrap.append(el('i', i < filled ? 'on' : ''));
+  return wrap;
+}
+
+function drawStatus(status) {
+  const bar = $('statusbar');
+  const left = el('span', 'left'), centre = el('span', 'centre', status.time), right = el('span', 'right');
+  if (status.signal) left.append(status.signal.numeric ? el('b', 'num', String(status.signal.value)) : bars(5, status.signal.bars));
+  if (status.carrier !== null) left.append(el('span', 'carrier', status.carrier));
+  if (status.wifi) left.append(status.wifi.numeric ? el('b', 'num', String(status.wifi.value)) : el('span', 'wifi wifi' + status.wifi.bars));
+  for (const extra of status.extras) right.append(el('span', 'extra', extra));
+  const battery = status.battery;
+  if (battery.numeric) right.append(el('span', 'level', battery.level + '%'));
+  const cell = el('span', 'battery');
+  const fill = el('i');
+  fill.style.width = battery.level + '%';
+  cell.append(fill);
+  right.append(cell);
+  bar.replaceChildren(left, centre, right);
+}
+
+function drawHome(scene) {
+  const pages = $('pages');
+  const grid = el('div', 'grid');
+  for (const icon of scene.pages[scene.page] || []) grid.append(iconTile(icon, 'icon'));
+  pages.replaceChildren(grid);
+  const dots = $('dots');
+  dots.replaceChildren();
+  scene.pages.forEach((_, i) => {
+    const dot = el('button', i === scene.page ? 'dot current' : 'dot');
+    dot.title = `Page ${i + 1}`;
+    dot.onclick = () => send({type: 'page', page: i});
+    dots.append(dot);
+  });
+  const dock = $('dock');
+  dock.replaceChildren(...scene.dock.map((icon) => iconTile(icon, 'icon')));
+}
+
+function drawElement(item) {
+  let e;
+  if (item.kind === 'image' || (item.kind === 'button' && item.src !== undefined)) {
+    e = el(item.action ? 'button' : 'div', 'pic');
+    if (item.src) {
+      const img = el('img');
+      img.alt = item.text || '';
+      img.src = item.src;
+      img.draggable = false;
+      img.onerror = () => img.remove();  // a picture that does not load leaves a blank place
+      e.append(img);
+    } else {
+      e.classList.add('blank');
+    }
+  } else if (item.kind === 'button') {
+    e = el('button', 'titled', item.text);
+  } else if (item.kind === 'label') {
+    e = el('div', 'label', item.text);
+  } else if (item.kind === 'arrow') {
+    e = el('div', 'arrow');
+  } else {
+    e = el('div', 'panel');
+  }
+  e.dataset.id = item.id;
+  if (item.on !== undefined) e.dataset.on = item.on ? 'on' : 'off';
+  if (item.text) e.title = item.text;
+  place(e, item.frame);
+  if (item.action) {
+    e.classList.add('tappable');
+    e.onclick = (ev) => {
+      ev.stopPropagation();
+      send({type: 'tap', action: item.action});
+    };
+  }
+  return e;
+}
+
+function drawWindow(scene) {
+  const host = $('window');
+  const win = scene.window;
+  if (!win) {
+    host.replaceChildren();
+    host.className = '';
+    page.windowKey = null;
+    return;
+  }
+  const frame = el('div', 'frame');
+  frame.dataset.theme = win.theme;
+  place(frame, win.frame);
+  for (const item of win.elements) frame.append(drawElement(item));
+  const key = `${scene.boot}:${win.theme}`;
+  // The slide only when the window opens, not on every redraw while it is open.
+  if (page.windowKey !== key && win.animated) frame.classList.add('slide');
+  page.windowKey = key;
+  host.className = 'open';
+  host.replaceChildren(frame);
+}
+
+function drawCentre(scene) {
+  const centre = $('centre');
+  if (!scene.widget) {
+    centre.className = '';
+    centre.replaceChildren();
+    return;
+  }
+  centre.className = 'open';
+  const head = el('div', 'nc-head', 'Notifications');
+  const widget = el('div', 'widget');
+  widget.dataset.theme = scene.widget.theme;
+  place(widget, scene.widget.frame);
+  for (const item of scene.widget.elements) widget.append(drawElement(item));
+  const grabber = el('button', 'grabber');
+  grabber.title = 'Close';
+  grabber.onclick = () => send({type: 'close'});
+  centre.replaceChildren(head, widget, grabber);
+}
+
+function draw(scene) {
+  if (!scene || typeof scene.boot !== 'number') return;
+  page.scene = scene;
+  const phone = $('phone');
+  phone.className = scene.orientation;
+  const screen = $('screen');
+  screen.style.width = scene.screen.width + 'px';
+  screen.style.height = scene.screen.height + 'px';
+  drawStatus(scene.status);
+  drawHome(scene);
+  drawWindow(scene);
+  drawCentre(scene);
+  $('lock').className = scene.locked ? 'locked' : '';
+  $('lock').textContent = scene.locked ? 'Press Home to unlock' : '';
+  $('toast').textContent = scene.message || '';
+  $('toast').className = scene.message ? 'shown' : '';
+  $('open-widget').disabled = !scene.widgetAvailable;
+  document.body.dataset.boot = scene.boot;
+  followOpened(scene.opened);
+}
+
+// The settings application runs as its own program with its own page: go there, and give it the way back
+// (its page returns here when it ends).
+function followOpened(opened) {
+  const seen = Number(sessionStorage.getItem('springboard-opened') || '0');
+  if (!opened) return;
+  if (page.openedSeq === null && opened.seq <= seen) {
+    page.openedSeq = opened.seq;
+    return;
+  }
+  if (page.openedSeq === null) page.openedSeq = seen;
+  if (opened.seq <= page.openedSeq) return;
+  page.openedSeq = opened.seq;
+  sessionStorage.setItem('springboard-opened', String(opened.seq));
+  if (!/^http:\/\/(127\.0\.0\.1|localhost|\[::1\]):\d+\//.test(opened.url)) return;
+  location.assign(opened.url + '#home=' + encodeURIComponent(location.origin + '/'));
+}
+
+// ---- input -------------------------------------------------------------------------------------------
+
+function statusBarGestures() {
+  const bar = $('statusbar');
+  let start = null;
+  bar.addEventListener('pointerdown', (ev) => {
+    start = ev.clientY;
+    bar.setPointerCapture(ev.pointerId);
+  });
+  bar.addEventListener('pointerup', (ev) => {
+    if (start === null) return;
+    const pulled = ev.clientY - start > 30;
+    start = null;
+    send({type: pulled ? 'pull' : 'statusbar'});
+  });
+}
+
+function pageSwipes() {
+  const pages = $('pages');
+  let start = null;
+  pages.addEventListener('pointerdown', (ev) => { start = ev.clientX; });
+  pages.addEventListener('pointerup', (ev) => {
+    if (start === null || !page.scene) return;
+    const dx = ev.clientX - start;
+    start = null;
+    if (Math.abs(dx) < 40) return;
+    const next = page.scene.page + (dx < 0 ? 1 : -1);
+    if (next >= 0 && next < page.scene.pages.length) send({type: 'page', page: next});
+  });
+}
+
+async function start() {
+  $('home').onclick = () => send({type: 'home'});
+  $('open-window').onclick = () => send({type: 'window'});
+  $('open-widget').onclick = () => send({type: 'widget'});
+  $('rotate').onclick = () => send({type: 'rotate'});
+  $('lock').onclick = () => send({type: 'home'});
+  statusBarGestures();
+  pageSwipes();
+  try {
+    const reply = await fetch('/snapshot', {credentials: 'same-origin'});
+    if (reply.ok) draw(await reply.json());
+  } catch (err) {
+    notice('The home screen does not answer.');
+  }
+  page.stream = new EventSource('/events');
+  page.stream.onmessage = (ev) => {
+    try {
+      draw(JSON.parse(ev.data));
+      notice('');
+    } catch (err) {
+      console.warn(err);
+    }
+  };
+  page.stream.onerror = () => notice('Waiting for the home screen…');
+}
+
+start();

@@ -1,0 +1,197 @@
+// springboard [--root DIR] [--serve [ADDR:]PORT | --script] [--app PROGRAM [--app-arg ARG]...] [--verbose]
+// springboard [--root DIR] --render window --theme NAME --out FILE.png
+// The home screen and toggle window stand-in: shows what the settings application configured, as a device's
+// home screen would after a respring, in a browser tab or from standard input; or draws a theme's window.
+#include <signal.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "foundation/device.h"
+#include "foundation/files.h"
+#include "foundation/log.h"
+#include "foundation/notify.h"
+#include "foundation/runloop.h"
+#include "launcher.h"
+#include "page_assets.h"
+#include "render.h"
+#include "script.h"
+#include "springboard.h"
+#include "web/server.h"
+
+namespace {
+
+constexpr const char* kPidFile = "/var/run/SpringBoard.pid";
+
+int render(const std::string& what, const std::string& theme, const std::string& out) {
+    if (what != "window") {
+        std::fprintf(stderr, "springboard: --render knows only \"window\"\n");
+        return 2;
+    }
+    if (!springboard::isPlainName(theme) ||
+        !foundation::files::isDirectory(springboard::themeFolder(theme))) {
+        std::fprintf(stderr, "springboard: no theme named \"%s\" is installed\n", theme.c_str());
+        return 1;
+    }
+    const springboard::HomeState state = springboard::HomeState::load();
+    springboard::RenderedWindow window = springboard::renderWindow(theme, state);
+    if (auto status = window.picture.writeReal(out); !status) {
+        std::fprintf(stderr, "springboard: cannot write %s: %s\n", out.c_str(), status.message.c_str());
+        return 1;
+    }
+    std::printf("%s: %dx%d, %d row(s)\n", out.c_str(), window.picture.width(), window.picture.height(),
+                window.layout.rows);
+    if (window.missing.empty()) std::printf("theme %s has every required image\n", theme.c_str());
+    for (const auto& image : window.missing) std::printf("missing: %s\n", image.c_str());
+    for (const auto& toggle : window.borrowedToggles) std::printf("from Default: %s\n", toggle.c_str());
+    for (const auto& toggle : window.blankToggles) std::printf("blank: %s\n", toggle.c_str());
+    return window.missing.empty() ? 0 : 3;
+}
+
+// A respring reaches the home screen as a signal (the root's killall sends SIGHUP to the pid in
+// /var/run/SpringBoard.pid) or, before iOS 5, as the language-change notification. Either starts it afresh
+// on the main run loop. SIGINT and SIGTERM end it in order, so the application it started ends with it.
+void listenForSignals(springboard::SpringBoard& board) {
+    std::thread([&board] {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&set, s);
+        for (;;) {
+            int signal = 0;
+            if (sigwait(&set, &signal) != 0) continue;
+            if (signal == SIGHUP) {
+                foundation::RunLoop::main().post([&board] { board.restart(); });
+            } else {
+                foundation::RunLoop::main().stop();
+                return;
+            }
+        }
+    }).detach();
+    foundation::NotificationCenter::darwin().addObserver("com.apple.language.changed",
+                                                         [&board](const std::string&) { board.restart(); });
+}
+
+// The address of `url` to come back to from the application's page: its token rides along in the fragment,
+// which never leaves the browser.
+std::string percentEncoded(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Blocked before any thread exists, so only the signal listener ever takes them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int s : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&signals, s);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    CLI::App cli{"springboard: the home screen and toggle window stand-in"};
+    std::optional<std::string> rootOption;
+    std::string serve = "127.0.0.1:0", renderWhat, theme, out, app;
+    std::vector<std::string> appArgs;
+    bool script = false, verbose = false, openApp = false;
+    cli.add_option("--root", rootOption, "device root folder (or TOGGLEPANE_ROOT)");
+    auto* serveOption = cli.add_option("--serve", serve, "serve the browser page at [ADDR:]PORT");
+    auto* scriptFlag = cli.add_flag("--script", script, "read commands from standard input instead");
+    serveOption->excludes(scriptFlag);
+    auto* renderOption = cli.add_option("--render", renderWhat, "draw \"window\" into a PNG and end");
+    cli.add_option("--theme", theme, "the theme to draw (with --render)");
+    cli.add_option("--out", out, "the PNG file to write (with --render)");
+    renderOption->excludes(scriptFlag);
+    cli.add_option("--app", app, "the settings application's program, started by its icon");
+    cli.add_option("--app-arg", appArgs, "an argument for the settings application (repeatable)");
+    cli.add_flag("--open-app", openApp, "start the application at once and print its address, not ours");
+    cli.add_flag("--verbose", verbose, "also write log lines to standard error");
+    CLI11_PARSE(cli, argc, argv);
+
+    std::string error;
+    auto device = foundation::Device::fromOptions(rootOption, &error);
+    if (!device) {
+        std::fprintf(stderr, "springboard: %s\n", error.c_str());
+        return 2;
+    }
+    const std::string root = device->root().empty() ? "/" : device->root();
+    ::setenv("TOGGLEPANE_ROOT", root.c_str(), 1);
+    foundation::Device::setShared(*device);
+    foundation::setLogProgramName("SpringBoard");
+    foundation::setLogVerbose(verbose);
+
+    if (!renderWhat.empty()) {
+        if (theme.empty() || out.empty()) {
+            std::fprintf(stderr, "springboard: --render needs --theme NAME and --out FILE\n");
+            return 2;
+        }
+        return render(renderWhat, theme, out);
+    }
+
+    std::string address;
+    int port = 0;
+    if (!script) {
+        if (auto status = web::parseServeAddress(serve, &address, &port); !status) {
+            std::fprintf(stderr, "springboard: --serve: %s\n", status.message.c_str());
+            return 2;
+        }
+    }
+
+    (void)foundation::files::mkdirs("/var/run");
+    (void)foundation::files::writeAtomic(kPidFile, std::to_string(::getpid()) + "\n");
+    springboard::SpringBoard board;
+    springboard::ApplicationLauncher launcher(app, appArgs, root);
+    if (!script)
+        board.setLauncher([&launcher](const std::string&, std::string* why) { return launcher.launch(why); });
+    listenForSignals(board);
+
+    if (script) return springboard::runScript(board, std::cin, std::cout);
+
+    web::Server::Options options;
+    options.address = address;
+    options.port = port;
+    options.assets = [](std::string_view name) -> std::optional<std::string_view> {
+        const web::Asset* asset = springboard::findPageAsset(name);
+        if (!asset) return std::nullopt;
+        return asset->bytes;
+    };
+    web::Server server(
+        options, [&board] { return board.scene(); },
+        [&board](const nlohmann::json& event) { return board.dispatch(event); });
+    board.setChangeListener([&server] { server.notifyChanged(); });
+    if (auto status = server.start(); !status) {
+        std::fprintf(stderr, "springboard: %s\n", status.message.c_str());
+        return 1;
+    }
+    if (openApp) {
+        // As a user who just opened the application: its page first, and Home leads back here.
+        std::string why;
+        std::string url = launcher.launch(&why);
+        if (url.empty()) {
+            std::fprintf(stderr, "springboard: cannot start the application: %s\n", why.c_str());
+            std::printf("Open %s\n", server.url().c_str());
+        } else {
+            std::printf("Open %s#home=%s\n", url.c_str(), percentEncoded(server.url()).c_str());
+            std::printf("Home screen: %s\n", server.url().c_str());
+        }
+    } else {
+        std::printf("Open %s\n", server.url().c_str());
+    }
+    std::fflush(stdout);
+    foundation::RunLoop::main().run();
+    return 0;
+}

@@ -1,0 +1,88 @@
+#include "script.h"
+
+#include <chrono>
+#include <istream>
+#include <ostream>
+#include <thread>
+
+#include "foundation/runloop.h"
+#include "foundation/shell.h"
+
+namespace springboard {
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string answer(const std::string& error) {
+    return error.empty() ? "ok" : "error: " + error;
+}
+
+}  // namespace
+
+std::string runScriptCommand(SpringBoard& board, const std::string& line) {
+    const std::string text = trimmed(line);
+    if (text.empty() || text[0] == '#') return "";
+    const auto space = text.find(' ');
+    const std::string command = text.substr(0, space);
+    const std::string argument = space == std::string::npos ? "" : trimmed(text.substr(space + 1));
+    auto& loop = foundation::RunLoop::main();
+    loop.runUntilIdle();
+    std::string result;
+    if (command == "screen") {
+        if (argument == "--json") return board.scene().dump(2);
+        result = board.screenText();
+        return result.substr(0, result.size() - 1);
+    } else if (command == "window" || command == "widget" || command == "close" || command == "home" ||
+               command == "rotate" || command == "statusbar" || command == "pull") {
+        result = answer(board.dispatch({{"type", command}}));
+    } else if (command == "tap") {
+        if (argument.empty()) return "error: tap needs a name";
+        result = answer(board.dispatch({{"type", "tap"}, {"name", argument}}));
+    } else if (command == "page") {
+        int page = 0;
+        try {
+            page = std::stoi(argument);
+        } catch (...) {
+            return "error: page needs a number";
+        }
+        result = answer(board.dispatch({{"type", "page"}, {"page", page - 1}}));
+    } else if (command == "respring") {
+        // As the respring tool does on iOS 5: the root's killall signals the home screen, which starts
+        // afresh.
+        const int before = board.boots();
+        (void)foundation::shell::run("killall SpringBoard");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (board.boots() == before && std::chrono::steady_clock::now() < deadline) loop.runFor(0.05);
+        result = board.boots() == before ? "error: the home screen did not restart" : "ok";
+    } else if (command == "wait") {
+        double seconds = 0;
+        try {
+            seconds = std::stod(argument);
+        } catch (...) {
+            return "error: wait needs seconds";
+        }
+        if (seconds < 0 || seconds > 60) return "error: wait takes 0 to 60 seconds";
+        loop.runFor(seconds);
+        return "ok";
+    } else {
+        return "error: unknown command: " + command;
+    }
+    loop.runUntilIdle();
+    return result;
+}
+
+int runScript(SpringBoard& board, std::istream& in, std::ostream& out) {
+    std::string line;
+    while (std::getline(in, line)) {
+        std::string reply = runScriptCommand(board, line);
+        if (reply.empty()) continue;
+        out << reply << "\n" << std::flush;
+    }
+    return 0;
+}
+
+}  // namespace springboard

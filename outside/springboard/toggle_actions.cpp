@@ -1,0 +1,125 @@
+#include "toggle_actions.h"
+
+#include "foundation/files.h"
+#include "foundation/log.h"
+#include "foundation/notify.h"
+#include "foundation/plist.h"
+
+namespace springboard {
+namespace {
+
+namespace plist = foundation::plist;
+namespace files = foundation::files;
+
+constexpr const char* kWifiState = "/var/run/ifconfig/en0";
+constexpr const char* kEdgeState = "/var/run/edge";
+constexpr const char* kSshMarker = "/tmp/sshoff";
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string firstWord(const std::string& devicePath) {
+    std::optional<std::string> text = files::read(devicePath);
+    if (!text) return "";
+    std::string word;
+    for (char c : *text) {
+        if (c == '\n' || c == ' ' || c == '\r' || c == '\t') break;
+        word += c;
+    }
+    return word;
+}
+
+plist::Dict ownStates() {
+    auto read = plist::readDictionary(kToggleStateFile);
+    return read.ok() ? *read.value.get<plist::Dict>() : plist::Dict{};
+}
+
+void post(const std::string& name, std::vector<std::string>& posted) {
+    if (auto status = foundation::notifyPost(name); !status)
+        foundation::log("Togglepane: cannot post " + name + ": " + status.message);
+    posted.push_back(name);
+}
+
+}  // namespace
+
+ToggleBehaviour behaviourOf(const Toggle& toggle) {
+    ToggleBehaviour b;
+    std::vector<std::string> names = toggle.notifications;
+    if (names.empty()) {
+        if (toggle.name == "Wi-Fi")
+            names = {"com.togglepane.enablewifi", "com.togglepane.disablewifi"};
+        else if (toggle.name == "Edge" || toggle.name == "3g")
+            names = {"com.togglepane.enableedge", "com.togglepane.disableedge"};
+        else if (toggle.name == "SSH")
+            names = {"com.togglepane.enablessh", "com.togglepane.disablessh", "com.togglepane.getsshstate"};
+        else if (toggle.name == "Respring")
+            names = {"com.togglepane.respring"};
+    }
+    if (names.size() == 1) {
+        b.turnOn = names;
+        b.momentary = true;
+        return b;
+    }
+    if (names.size() >= 2) {
+        b.turnOn = {names[0]};
+        b.turnOff = {names[1]};
+        if (names.size() >= 3) b.refresh = names[2];
+    }
+    for (const std::string& name : names) {
+        if (startsWith(name, "com.togglepane.enablewifi")) b.source = ToggleBehaviour::Source::Wifi;
+        if (startsWith(name, "com.togglepane.enableedge")) b.source = ToggleBehaviour::Source::Edge;
+        if (startsWith(name, "com.togglepane.enablessh")) b.source = ToggleBehaviour::Source::Ssh;
+    }
+    return b;
+}
+
+bool toggleIsOn(const Toggle& toggle) {
+    const ToggleBehaviour b = behaviourOf(toggle);
+    if (b.momentary) return false;
+    switch (b.source) {
+        case ToggleBehaviour::Source::Wifi:
+            return firstWord(kWifiState) == "up";
+        case ToggleBehaviour::Source::Edge:
+            return firstWord(kEdgeState) == "on";
+        case ToggleBehaviour::Source::Ssh:
+            return !files::exists(kSshMarker);
+        case ToggleBehaviour::Source::OwnFile:
+            break;
+    }
+    plist::Dict states = ownStates();
+    auto it = states.find(toggle.name);
+    if (it == states.end()) return false;
+    const bool* on = it->second.get<bool>();
+    return on != nullptr && *on;
+}
+
+std::vector<std::string> tapToggle(const Toggle& toggle) {
+    const ToggleBehaviour b = behaviourOf(toggle);
+    std::vector<std::string> posted;
+    if (b.momentary) {
+        for (const auto& name : b.turnOn) post(name, posted);
+        return posted;
+    }
+    const bool on = toggleIsOn(toggle);
+    if (b.source == ToggleBehaviour::Source::OwnFile) {
+        // A state file that cannot be read is left alone: writing it from nothing would lose the others.
+        auto read = plist::readDictionary(kToggleStateFile);
+        if (!read.ok() && read.state != plist::ReadState::Missing) {
+            foundation::log("Togglepane: cannot read " + std::string(kToggleStateFile) + "; " + toggle.name +
+                            " stays as it is");
+            return posted;
+        }
+        plist::Dict states = read.ok() ? *read.value.get<plist::Dict>() : plist::Dict{};
+        states[toggle.name] = !on;
+        (void)files::mkdirs("/var/mobile/Library/SpringBoard");
+        if (auto status =
+                plist::writeFile(kToggleStateFile, plist::Value(std::move(states)), plist::Format::Xml);
+            !status)
+            foundation::log("Togglepane: cannot save the state of " + toggle.name + ": " + status.message);
+    }
+    for (const auto& name : on ? b.turnOff : b.turnOn) post(name, posted);
+    return posted;
+}
+
+}  // namespace springboard

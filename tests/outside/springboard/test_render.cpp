@@ -1,0 +1,114 @@
+// The window drawn without a browser: every bundled theme's picture holds each image it uses, where the
+// layout put it (one opaque pixel of each image that nothing drawn later covers), and what a theme lacks is
+// listed.
+#include <gtest/gtest.h>
+
+#include "bitmap.h"
+#include "foundation/files.h"
+#include "render.h"
+#include "springboard_root.h"
+
+namespace springboard_test {
+namespace {
+
+using springboard::Bitmap;
+using springboard::Element;
+
+bool covers(const Element& e, int x, int y) {
+    return x >= e.frame.x && y >= e.frame.y && x < e.frame.x + e.frame.w && y < e.frame.y + e.frame.h;
+}
+
+// Checks one pixel of every drawn image against the rendered picture; returns how many were checked. An
+// opaque pixel must come out as it is in the image; a translucent image (NoUse.png) must change what lay
+// below it.
+int checkImages(const springboard::RenderedWindow& window) {
+    const auto& elements = window.layout.elements;
+    int checked = 0;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const Element& e = elements[i];
+        if (e.image.empty() || e.frame.w <= 0) continue;
+        auto image = Bitmap::load(e.image);
+        if (!image) continue;
+        springboard::WindowLayout below = window.layout;
+        below.elements.resize(i);
+        const Bitmap under = springboard::drawLayout(below, {80, 100, 130, 255});
+        bool found = false;
+        for (int minimum : {255, 100}) {
+            for (int y = 0; y < e.frame.h && !found; y += 3) {
+                for (int x = 0; x < e.frame.w && !found; x += 3) {
+                    const int sx = x * image->width() / e.frame.w, sy = y * image->height() / e.frame.h;
+                    const auto source = image->at(sx, sy);
+                    if (source.a < minimum) continue;
+                    const int px = e.frame.x + x, py = e.frame.y + y;
+                    bool hidden = false;
+                    for (std::size_t k = i + 1; k < elements.size() && !hidden; ++k)
+                        hidden = covers(elements[k], px, py);
+                    if (hidden) continue;
+                    if (source.a == 255)
+                        EXPECT_EQ(window.picture.at(px, py), source) << e.id << " at " << px << "," << py;
+                    else if (source != under.at(px, py))
+                        EXPECT_NE(window.picture.at(px, py), under.at(px, py))
+                            << e.id << " at " << px << "," << py;
+                    else
+                        continue;
+                    found = true;
+                }
+            }
+        }
+        EXPECT_TRUE(found) << "no visible pixel of " << e.id;
+        ++checked;
+    }
+    return checked;
+}
+
+TEST(RenderWindow, EveryBundledThemesPictureHoldsItsImagesWhereTheLayoutPutsThem) {
+    SeededRoot root;
+    root.setList("Toggles", {"SSH", "Wi-Fi", "Bluetooth", "Airplane", "Respring"});
+    root.setString("ShowArrow", "1");
+    auto state = springboard::HomeState::load();
+    int themes = 0;
+    for (const std::string& theme : foundation::files::list(springboard::kThemesFolder)) {
+        if (!foundation::files::isDirectory(springboard::themeFolder(theme)) || theme[0] == '.') continue;
+        SCOPED_TRACE(theme);
+        auto window = springboard::renderWindow(theme, state);
+        EXPECT_EQ(window.picture.width(), 320);
+        EXPECT_EQ(window.picture.height(), 10 + 219 + 81 * 2);
+        // background, close, 5 toggles, 3 empty places, slider, 5 buttons (less what the theme lacks)
+        EXPECT_EQ(checkImages(window), 16 - int(window.missing.size())) << theme;
+        // The arrow in the colour of the background's frame.
+        EXPECT_EQ(window.picture.at(160, 3).a, 255);
+        ++themes;
+    }
+    EXPECT_GE(themes, 3);
+}
+
+TEST(RenderWindow, WhatAThemeLacksIsListedAndLeftBlank) {
+    SeededRoot root;
+    root.setList("Toggles", {"SSH", "Edge", "Teleport"});
+    std::filesystem::create_directories(root.real("/var/mobile/Library/Togglepane/Toggles/Teleport"));
+    auto window = springboard::renderWindow("Paper", springboard::HomeState::load());
+    EXPECT_EQ(window.missing, (std::vector<std::string>{"Close.png", "Power.png"}));
+    EXPECT_EQ(window.borrowedToggles,
+              (std::vector<std::string>{"SSH", "Edge"}));  // Paper has SSH/off.png only
+    EXPECT_EQ(window.blankToggles, std::vector<std::string>{"Teleport"});
+    // Where Close.png would be, the background shows through.
+    auto background = Bitmap::load("/var/mobile/Library/Togglepane/Themes/Paper/BackgroundImage1Row.png");
+    ASSERT_TRUE(background);
+    EXPECT_EQ(window.picture.at(18, 17), background->at(18, 17));
+}
+
+TEST(RenderWindow, PicturesRoundTripThroughPng) {
+    Bitmap picture(3, 2);
+    picture.set(1, 1, {10, 20, 30, 255});
+    picture.fill({0, 0, 1, 1}, {200, 0, 0, 255});
+    auto back = Bitmap::decode(picture.encode());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->at(1, 1), (springboard::Pixel{10, 20, 30, 255}));
+    EXPECT_EQ(back->at(0, 0), (springboard::Pixel{200, 0, 0, 255}));
+    EXPECT_EQ(back->at(2, 0).a, 0);
+    EXPECT_FALSE(Bitmap::decode("\x89PNG\r\n\x1a\nrubbish"));
+    EXPECT_FALSE(Bitmap::decode(""));
+}
+
+}  // namespace
+}  // namespace springboard_test
