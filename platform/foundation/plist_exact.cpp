@@ -78,6 +78,11 @@ std::optional<Format> exactFormat(const Value& value, Format preferred) {
     return std::nullopt;
 }
 
+Format closestFormat(const Value& value, Format preferred) {
+    if (std::optional<Format> exact = exactFormat(value, preferred)) return *exact;
+    return xmlCarries(value) ? preferred : Format::Binary;
+}
+
 Status writeFileExactly(std::string_view devicePath, const Value& value, Format preferred) {
     std::optional<Format> format = exactFormat(value, preferred);
     if (!format) {

@@ -18,6 +18,11 @@ Format formatOf(std::string_view bytes);
 // characters other than tab and line feed, a carriage return, U+FFFE or U+FFFF, nor fractions of a second.
 std::optional<Format> exactFormat(const Value& value, Format preferred);
 
+// For files that must be written even when no form is exact (a cache rebuilt from what is installed): the
+// exact form when there is one; otherwise binary when XML cannot carry a character, so that the file still
+// reads everywhere, else `preferred`. Bytes that are not UTF-8 are then written as U+FFFD.
+Format closestFormat(const Value& value, Format preferred);
+
 // Writes `value` atomically in the form exactFormat chooses; writes nothing and fails when no form carries
 // it exactly.
 Status writeFileExactly(std::string_view devicePath, const Value& value, Format preferred);

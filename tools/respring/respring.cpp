@@ -57,7 +57,8 @@ void rebuildByHand() {
     system->second = systemApplications();
     // Written back in the format the system wrote it in, so its own readers see nothing unusual, unless an
     // application's information holds what XML cannot carry (control characters, fractions of a second).
-    (void)plist::writeFileExactly(kCachePath, *cache, plist::formatOf(*bytes));
+    // A path that is not UTF-8 fits no form exactly; the other applications are not held back for it.
+    (void)plist::writeFile(kCachePath, *cache, plist::closestFormat(*cache, plist::formatOf(*bytes)));
 }
 
 }  // namespace
