@@ -22,8 +22,14 @@ bool xmlTextCarries(std::string_view text) {
     return true;
 }
 
+// Whether XML keeps every value as it is, found by one walk over the tree: text it can carry, dates in whole
+// seconds (the text form has no fraction), and reals that are whole numbers (the only ones whose text form
+// is certain to read back as the same number).
 bool xmlCarries(const Value& value) {
     if (const auto* text = value.get<std::string>()) return xmlTextCarries(*text);
+    if (const auto* date = value.get<Date>())
+        return date->secondsSince2001 == std::trunc(date->secondsSince2001);
+    if (const auto* real = value.get<double>()) return std::isfinite(*real) && *real == std::trunc(*real);
     if (const auto* array = value.get<Array>()) {
         for (const auto& item : *array)
             if (!xmlCarries(item)) return false;
@@ -79,8 +85,8 @@ std::optional<Format> exactFormat(const Value& value, Format preferred) {
 }
 
 Format closestFormat(const Value& value, Format preferred) {
-    if (std::optional<Format> exact = exactFormat(value, preferred)) return *exact;
-    return xmlCarries(value) ? preferred : Format::Binary;
+    // One walk, no trial encoding: the installation cache is large and rewritten at every respring.
+    return preferred == Format::Xml && !xmlCarries(value) ? Format::Binary : preferred;
 }
 
 Status writeFileExactly(std::string_view devicePath, const Value& value, Format preferred) {

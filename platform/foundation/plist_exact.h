@@ -18,9 +18,10 @@ Format formatOf(std::string_view bytes);
 // characters other than tab and line feed, a carriage return, U+FFFE or U+FFFF, nor fractions of a second.
 std::optional<Format> exactFormat(const Value& value, Format preferred);
 
-// For files that must be written even when no form is exact (a cache rebuilt from what is installed): the
-// exact form when there is one; otherwise binary when XML cannot carry a character, so that the file still
-// reads everywhere, else `preferred`. Bytes that are not UTF-8 are then written as U+FFFD.
+// For large files that must be written even when no form is exact (a cache rebuilt from what is installed):
+// `preferred`, unless that is XML and a value needs binary (text XML cannot carry, a fraction of a second,
+// a real that is not a whole number). Found without a trial encoding; bytes that are not UTF-8 are written
+// as U+FFFD in either form.
 Format closestFormat(const Value& value, Format preferred);
 
 // Writes `value` atomically in the form exactFormat chooses; writes nothing and fails when no form carries
