@@ -2,11 +2,14 @@
 //            [--admob-server URL] [--millennial-server URL] [--mobclix-server URL]
 // The settings application: drawn in a browser tab by the loopback front end, or driven from standard input.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "config.h"
 #include "foundation/device.h"
@@ -15,6 +18,28 @@
 #include "shell/togglepane_app.h"
 #include "ui/script_driver.h"
 #include "web/server.h"
+
+namespace {
+
+// "http://host[:port]" with an optional path: the only kind of server the ad libraries and the order fetch
+// can reach. A port must be a whole number from 1 to 65535.
+bool isServerAddress(std::string_view url) {
+    constexpr std::string_view scheme = "http://";
+    if (url.substr(0, scheme.size()) != scheme) return false;
+    std::string_view authority = url.substr(scheme.size());
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (authority.empty() || authority.find('@') != std::string_view::npos) return false;
+    size_t colon = authority.rfind(':');
+    if (colon == std::string_view::npos || authority.find(']', colon) != std::string_view::npos)
+        return authority.front() != ':';
+    std::string_view port = authority.substr(colon + 1);
+    int value = 0;
+    auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
+    return colon > 0 && !port.empty() && error == std::errc() && end == port.data() + port.size() &&
+           value >= 1 && value <= 65535;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Togglepane: the pull-down toggle window's settings application"};
@@ -35,7 +60,24 @@ int main(int argc, char** argv) {
     cli.add_option("--admob-server", adMobServer, "the AdMob library's ad server");
     cli.add_option("--millennial-server", millennialServer, "the Millennial Media library's ad server");
     cli.add_option("--mobclix-server", mobclixServer, "the Mobclix library's ad server");
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // A usage error is status 2, as with every program here; --help is 0.
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
+    for (auto [name, value] :
+         {std::pair{"--maker-server", &makerServer}, std::pair{"--admob-server", &adMobServer},
+          std::pair{"--millennial-server", &millennialServer},
+          std::pair{"--mobclix-server", &mobclixServer}}) {
+        if (value->empty() && value != &makerServer) continue;
+        if (!isServerAddress(*value)) {
+            std::fprintf(stderr,
+                         "togglepane: %s: \"%s\" is not an address http://HOST[:PORT] (PORT 1 to 65535)\n",
+                         name, value->c_str());
+            return 2;
+        }
+    }
 
     std::string error;
     auto device = foundation::Device::fromOptions(rootOption, &error);
@@ -51,9 +93,10 @@ int main(int argc, char** argv) {
     foundation::setLogVerbose(verbose);
     while (!makerServer.empty() && makerServer.back() == '/') makerServer.pop_back();
     togglepane::config::current().makerServer = makerServer;
-    for (auto [given, setting] : {std::pair{&adMobServer, &togglepane::config::current().adMobAdServer},
-                                  std::pair{&millennialServer, &togglepane::config::current().millennialAdServer},
-                                  std::pair{&mobclixServer, &togglepane::config::current().mobclixAdServer}}) {
+    for (auto [given, setting] :
+         {std::pair{&adMobServer, &togglepane::config::current().adMobAdServer},
+          std::pair{&millennialServer, &togglepane::config::current().millennialAdServer},
+          std::pair{&mobclixServer, &togglepane::config::current().mobclixAdServer}}) {
         if (!given->empty())
             *setting = *given;
         else if (makerServer != togglepane::config::kDefaultMakerServer)

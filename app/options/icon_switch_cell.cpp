@@ -138,29 +138,21 @@ void rewriteHostsForKillswitch(bool wasOn) {
 
 void writeSpringBoardBool(const Option& option) {
     bool state = read(option);
-    // A file that could not be read is left alone: writing an empty dictionary would lose SpringBoard's
-    // settings.
-    if (auto preferences = springboard::readPreferences()) {
-        (*preferences)[option.key] = foundation::plist::Value(!state);
-        (void)springboard::writePreferences(*preferences);
-    } else {
-        springboard::makeWorldWritable();
-    }
+    (void)springboard::updatePreferences([&](foundation::plist::Dict& preferences) {
+        preferences[option.key] = foundation::plist::Value(!state);
+    });
     PostSpringBoardPreferenceChange(option.key);
 }
 
 void changeCarrier(const Option& option) {
     bool state = read(option);
-    if (auto preferences = springboard::readPreferences()) {
+    (void)springboard::updatePreferences([&](foundation::plist::Dict& preferences) {
         if (state) {
-            preferences->erase(option.key);
+            preferences.erase(option.key);
         } else {
-            (*preferences)[option.key] = foundation::plist::Value(" ");
+            preferences[option.key] = foundation::plist::Value(" ");
         }
-        (void)springboard::writePreferences(*preferences);
-    } else {
-        springboard::makeWorldWritable();
-    }
+    });
     TogglepaneApp::shared().setNeedsRespring();
 }
 

@@ -1,23 +1,46 @@
 #include "springboard_prefs.h"
 
 #include "foundation/files.h"
+#include "foundation/plist_exact.h"
 #include "foundation/strings.h"
 
 namespace togglepane::springboard {
 
-std::optional<foundation::plist::Dict> readPreferences() {
-    auto result = foundation::plist::readDictionary(kPreferencesPath);
+namespace plist = foundation::plist;
+
+namespace {
+
+// The form the file is in now; XML for a new file, as SpringBoard itself starts one.
+plist::Format currentFormat() {
+    std::optional<std::string> bytes = foundation::files::read(kPreferencesPath);
+    return bytes ? plist::formatOf(*bytes) : plist::Format::Xml;
+}
+
+}  // namespace
+
+std::optional<plist::Dict> readPreferences() {
+    auto result = plist::readDictionary(kPreferencesPath);
     if (!result.ok()) return std::nullopt;
-    const auto* dict = result.value.get<foundation::plist::Dict>();
+    const auto* dict = result.value.get<plist::Dict>();
     if (!dict) return std::nullopt;
     return *dict;
 }
 
-foundation::Status writePreferences(const foundation::plist::Dict& preferences) {
-    auto status = foundation::plist::writeFile(kPreferencesPath, foundation::plist::Value(preferences),
-                                               foundation::plist::Format::Xml);
+foundation::Status writePreferences(const plist::Dict& preferences) {
+    auto status = plist::writeFileExactly(kPreferencesPath, plist::Value(preferences), currentFormat());
     makeWorldWritable();
     return status;
+}
+
+foundation::Status updatePreferences(const std::function<void(plist::Dict&)>& edit) {
+    auto read = plist::readDictionary(kPreferencesPath);
+    auto* preferences = read.ok() ? read.value.get<plist::Dict>() : nullptr;
+    if (!preferences) {
+        makeWorldWritable();
+        return foundation::Status::failure(std::string(kPreferencesPath) + ": not a readable dictionary");
+    }
+    edit(*preferences);
+    return writePreferences(*preferences);
 }
 
 void makeWorldWritable() {

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -59,7 +61,18 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int iterations = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    int iterations = 15;
+    if (argc > 1) {
+        // A count from 1 to 1000; atoi would take "x" as 0 and "1e9" as 1 without a word.
+        const std::string_view text = argv[1];
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), iterations);
+        if (error != std::errc() || end != text.data() + text.size() || iterations < 1 || iterations > 1000) {
+            std::fprintf(stderr,
+                         "app_startup: ITERATIONS must be a whole number from 1 to 1000, not \"%s\"\n",
+                         argv[1]);
+            return 2;
+        }
+    }
     const std::string root = makeRoot();
     if (root.empty()) return 1;
     const std::string program = std::string("'") + TOGGLEPANE_PROGRAM + "' --root '" + root + "' --script";

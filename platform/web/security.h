@@ -40,4 +40,13 @@ bool isIpLiteral(std::string_view host);
 // Value of cookie `name` in a Cookie header ("" when absent).
 std::string cookieValue(std::string_view cookieHeader, std::string_view name);
 
+// Whether JSON text nests arrays and objects no deeper than `maxDepth`, found without building a tree: a
+// deeply nested document exhausts the stack of whatever copies or walks the tree recursively. Brackets
+// inside strings do not count; text that is not JSON passes and is left to the parser to refuse.
+bool jsonNestingWithin(std::string_view text, int maxDepth);
+
+// Whether `url` is an "http:" or "https:" address (any letter case) without spaces or control characters:
+// the only kind of address the page shows as a link. "javascript:" and "data:" ones are shown as text.
+bool isWebAddress(std::string_view url);
+
 }  // namespace web

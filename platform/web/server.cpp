@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "assets.h"
+#include "connections.h"
 #include "file_access.h"
 #include "foundation/device.h"
 #include "foundation/runloop.h"
@@ -36,10 +37,25 @@ constexpr const char* kFilePolicy =
     "sandbox; default-src 'none'; img-src 'self' data:; style-src 'unsafe-inline'";
 
 constexpr int kStreamKeepAliveSeconds = 15;
+// An event is a flat object whose deepest field is a row path ([section, row]); anything much deeper is not
+// an event, and refusing it before parsing keeps the tree (copied on its way to the main thread) shallow.
+constexpr int kMaxEventDepth = 8;
+// A client has this long for a whole request; the page's own requests take milliseconds on loopback.
+constexpr std::chrono::milliseconds kRequestDeadline{5000};
 
 std::string dumpJson(const nlohmann::json& value) {
     // Texts come from files on the device and may hold invalid UTF-8; replace rather than throw.
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The snapshot as the page gets it: the last address handed to openURL says whether the page may offer it
+// as a link. Only web addresses are; a "javascript:" or "data:" one would run in the page's origin.
+nlohmann::json forPage(nlohmann::json snap) {
+    if (auto opened = snap.find("opened"); opened != snap.end() && opened->is_object()) {
+        auto url = opened->find("url");
+        (*opened)["link"] = url != opened->end() && url->is_string() && isWebAddress(url->get<std::string>());
+    }
+    return snap;
 }
 
 void sendText(Response& res, int status, const std::string& text) {
@@ -72,7 +88,7 @@ struct Server::Impl {
     std::string token = makeToken();
     std::unique_ptr<HostRules> hosts;
     std::unique_ptr<FileAccess> files;
-    httplib::Server http;
+    GuardedHttpServer http;
     std::thread listener;
     int port = 0;
     int listenSocket = -1;  // the bound socket, to raise its backlog
@@ -167,7 +183,8 @@ void Server::Impl::serveEvents(Response& res) {
             }
             bool first = *sent == 0;
             *sent = current;
-            std::optional<std::string> snap = onMain<std::string>([this] { return dumpJson(snapshot()); });
+            std::optional<std::string> snap =
+                onMain<std::string>([this] { return dumpJson(forPage(snapshot())); });
             if (!snap) {
                 sink.done();
                 return true;
@@ -184,6 +201,10 @@ void Server::Impl::handleEvent(const Request& req, Response& res) {
         sendText(res, 415, "events are JSON");
         return;
     }
+    if (!jsonNestingWithin(req.body, kMaxEventDepth)) {
+        sendText(res, 400, "an event nests no deeper than " + std::to_string(kMaxEventDepth) + " levels");
+        return;
+    }
     nlohmann::json event = nlohmann::json::parse(req.body, nullptr, false);
     if (event.is_discarded() || !event.is_object() || !event.contains("type") || !event["type"].is_string()) {
         sendText(res, 400, "an event is a JSON object with a \"type\"");
@@ -192,7 +213,7 @@ void Server::Impl::handleEvent(const Request& req, Response& res) {
     using Answer = std::pair<bool, std::string>;  // refused, reply body
     auto answer = onMain<Answer>([this, event] {
         std::string error = dispatch(event);
-        return Answer{!error.empty(), dumpJson({{"error", error}, {"snapshot", snapshot()}})};
+        return Answer{!error.empty(), dumpJson({{"error", error}, {"snapshot", forPage(snapshot())}})};
     });
     if (!answer) {
         sendText(res, 503, "the application did not answer");
@@ -203,9 +224,10 @@ void Server::Impl::handleEvent(const Request& req, Response& res) {
 }
 
 void Server::Impl::install() {
-    http.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+    http.new_task_queue = [] { return new GrowingPool(kKeptThreads, kMaxThreads); };
     // Idle keep-alive connections hold a thread too; a short timeout lets stop() return promptly.
     http.set_keep_alive_timeout(1);
+    http.setRequestDeadline(kRequestDeadline);
     http.set_payload_max_length(1 << 20);
     http.set_default_headers({
         {"Content-Security-Policy", kPagePolicy},
@@ -233,7 +255,7 @@ void Server::Impl::install() {
     http.Get(R"(/([a-z_]+\.(js|css|png|svg)))",
              [serveAsset](const Request& req, Response& res) { serveAsset(req.matches[1].str(), res); });
     http.Get("/snapshot", [this](const Request&, Response& res) {
-        auto snap = onMain<std::string>([this] { return dumpJson(snapshot()); });
+        auto snap = onMain<std::string>([this] { return dumpJson(forPage(snapshot())); });
         if (!snap) return sendText(res, 503, "the application did not answer");
         res.set_content(*snap, "application/json");
     });

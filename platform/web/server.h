@@ -69,9 +69,11 @@ class Server {
     // Wakes the open event streams: each sends a fresh snapshot. Any thread.
     void notifyChanged();
 
-    // Each open event stream holds one of the server's threads for as long as the page stays open, so they
-    // are capped well below the pool size: ordinary requests always find a free thread.
-    static constexpr int kThreads = 8;
+    // Every connection holds one of the server's threads while it is served. The pool keeps a few and grows
+    // up to the maximum while all are busy (clients that send slowly get a few seconds per request); open
+    // event streams hold theirs for as long as the page stays open, so they are capped far below that.
+    static constexpr int kKeptThreads = 8;
+    static constexpr int kMaxThreads = 64;
     static constexpr int kMaxEventStreams = 4;
 
   private:

@@ -1,6 +1,7 @@
 // The server as programs use it: drawing the toolkit's key window. Kept apart from server.cpp so tests that
 // inject their own snapshot need not link the toolkit.
 #include <cstdio>
+#include <string>
 
 #include "server.h"
 #include "ui/front_end.h"
@@ -11,7 +12,17 @@ Server::Server(Options options) : Server(std::move(options), ui::snapshot, ui::d
     int changes = ui::addChangeListener([this] { notifyChanged(); });
     int opened = ui::addOpenUrlListener([](const std::string& url) {
         // The page shows the address too (snapshot "opened"); the terminal is where the user can act on it.
-        std::fprintf(stderr, "The application asks to open %s\n", url.c_str());
+        // Control characters are written as %XX: an address from an ad must not drive the terminal.
+        std::string shown;
+        for (unsigned char c : url) {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            if (c < 0x20 || c == 0x7f)
+                shown += escaped;
+            else
+                shown += static_cast<char>(c);
+        }
+        std::fprintf(stderr, "The application asks to open %s\n", shown.c_str());
     });
     detach_ = [changes, opened] {
         ui::removeChangeListener(changes);

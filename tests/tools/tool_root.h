@@ -2,6 +2,7 @@
 // with the stand-in commands and the tools a test needs, removed afterwards. Also runs a tool as a child.
 #pragma once
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,6 +141,22 @@ inline int runToEnd(const std::vector<std::string>& argv, const fs::path& output
     if (pid < 0) return -1;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs a program for at most `seconds`; its exit status, or -1 when it had to be killed or did not exit
+// normally.
+inline int runWithin(const std::vector<std::string>& argv, const fs::path& output, double seconds) {
+    pid_t pid = spawn(argv, output);
+    if (pid < 0) return -1;
+    int status = 0;
+    bool ended = waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds);
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        while (waitpid(pid, &status, 0) < 0) {
+        }
+        return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

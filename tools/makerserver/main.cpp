@@ -8,13 +8,15 @@
 #include <cstdio>
 #include <fstream>
 
+#include "common/arguments.h"
 #include "maker_server.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"The maker's server for the demo and the tests: ad order, house ad, change log, ads"};
     makerserver::MakerServer::Options options;
     std::string root, portFile, orderMode = "ok", admob = "ad", millennial = "ad", mobclix = "ad";
-    cli.add_option("--port", options.port, "port on 127.0.0.1 (0: any free port)");
+    cli.add_option("--port", options.port, "port on 127.0.0.1 (0: any free port)")
+        ->check(tools::integerIn(0, 65535));
     cli.add_option("--root", root, "device root whose /var/www/moreinfo/TogglepaneCL.php is the change log");
     cli.add_option("--order", options.behaviour.order, "the ad order text (default 2:15,0:30,1:20)");
     cli.add_option("--order-mode", orderMode, "ok | short | corrupt | empty | fail");
@@ -22,7 +24,7 @@ int main(int argc, char** argv) {
     cli.add_option("--millennial", millennial, "ad | noad | fail");
     cli.add_option("--mobclix", mobclix, "ad | noad | fail");
     cli.add_option("--port-file", portFile, "write the chosen port to this file once listening");
-    CLI11_PARSE(cli, argc, argv);
+    if (auto status = tools::parseArguments(cli, argc, argv)) return *status;
 
     for (const auto& [name, value] : {std::pair<std::string, std::string>{"order-mode", orderMode},
                                       {"admob", admob},

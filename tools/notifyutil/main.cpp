@@ -2,9 +2,13 @@
 // and prints its name, from a shell (what the pull-down window does when a toggle is tapped).
 #include <cstdio>
 
+#include "common/arguments.h"
 #include "common/tool_options.h"
 #include "foundation/notify.h"
 #include "foundation/runloop.h"
+
+// A day: longer waits are meant as "for ever", which 0 says.
+constexpr double kMaxTimeout = 86400;
 
 int main(int argc, char** argv) {
     CLI::App app{"Posts or waits for a named notification under a device root."};
@@ -14,10 +18,11 @@ int main(int argc, char** argv) {
     tools::addToolOptions(app, options, /*withVerbose=*/false);
     auto* postOption = app.add_option("-p,--post", post, "post the notification NAME");
     auto* waitOption = app.add_option("-w,--wait", wait, "wait for the notification NAME, print it and exit");
-    app.add_option("-t,--timeout", timeout, "with -w: give up after SECONDS (exit status 1)")
-        ->check(CLI::NonNegativeNumber);
+    app.add_option("-t,--timeout", timeout,
+                   "with -w: give up after SECONDS (exit status 1); 0: wait for ever")
+        ->check(tools::numberIn(0, kMaxTimeout));
     postOption->excludes(waitOption);
-    CLI11_PARSE(app, argc, argv);
+    if (auto status = tools::parseArguments(app, argc, argv)) return *status;
     if (!*postOption && !*waitOption) {
         std::fprintf(stderr, "notifyutil: give -p NAME to post or -w NAME to wait\n");
         return 2;

@@ -7,6 +7,7 @@
 #include "foundation/log.h"
 #include "foundation/notify.h"
 #include "foundation/plist.h"
+#include "foundation/plist_exact.h"
 #include "foundation/shell.h"
 #include "foundation/strings.h"
 
@@ -54,9 +55,10 @@ void rebuildByHand() {
     // A missing /Applications is a failed listing, not an empty one: the cache keeps its old entry.
     if (!foundation::files::isDirectory(kApplications)) return;
     system->second = systemApplications();
-    // Written back in the format the system wrote it in, so its own readers see nothing unusual.
-    const bool binary = bytes->compare(0, 6, "bplist") == 0;
-    (void)plist::writeFile(kCachePath, *cache, binary ? plist::Format::Binary : plist::Format::Xml);
+    // Written back in the format the system wrote it in, so its own readers see nothing unusual, unless an
+    // application's information holds what XML cannot carry (control characters, fractions of a second).
+    // A path that is not UTF-8 fits no form exactly; the other applications are not held back for it.
+    (void)plist::writeFile(kCachePath, *cache, plist::closestFormat(*cache, plist::formatOf(*bytes)));
 }
 
 }  // namespace

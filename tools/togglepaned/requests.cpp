@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <thread>
-#include <utility>
 
 #include "foundation/files.h"
 #include "foundation/log.h"
@@ -13,7 +12,7 @@ namespace {
 
 using foundation::shell::run;
 
-constexpr const char* kCommands = "/var/mobile/Library/Togglepane/Commands";
+constexpr const char* kCommands = kCommandDirectory;
 constexpr const char* kSSHOff = "/tmp/sshoff";
 constexpr const char* kSSHJob = "/Library/LaunchDaemons/com.openssh.sshd.plist";
 constexpr const char* kSpringBoardJob = "/System/Library/LaunchDaemons/com.apple.SpringBoard.plist";
@@ -84,21 +83,24 @@ void GenericCommand(const std::string& name) {
     run(foundation::shell::quote(std::string(kCommands) + "/" + name));
 }
 
-void RegisterRequests() {
-    using Handler = void (*)(const std::string&);
-    static const std::pair<const char*, Handler> fixed[] = {
-        {"com.togglepane.enablewifi", EnableWifi},
-        {"com.togglepane.disablewifi", DisableWifi},
-        {"com.togglepane.enableedge", EnableEdge},
-        {"com.togglepane.disableedge", DisableEdge},
-        {"com.togglepane.enablessh", EnableSSH},
-        {"com.togglepane.disablessh", DisableSSH},
-        {"com.togglepane.getsshstate", GetSSHState},
-        {"com.togglepane.respring", Respring},
-        {"com.togglepane.restartspringboard", RestartSpringboard},
+std::span<const FixedRequest> FixedRequests() {
+    static const FixedRequest fixed[] = {
+        {"com.togglepane.enablewifi", EnableWifi, "switch Wi-Fi on (ifconfig en0 up, down, up)"},
+        {"com.togglepane.disablewifi", DisableWifi, "switch Wi-Fi off (ifconfig en0 down, up, down)"},
+        {"com.togglepane.enableedge", EnableEdge, "switch EDGE on (edge on)"},
+        {"com.togglepane.disableedge", DisableEdge, "switch EDGE off (edge off)"},
+        {"com.togglepane.enablessh", EnableSSH, "start the SSH server, remove /tmp/sshoff"},
+        {"com.togglepane.disablessh", DisableSSH, "stop the SSH server, create /tmp/sshoff"},
+        {"com.togglepane.getsshstate", GetSSHState, "set /tmp/sshoff from whether the SSH server runs"},
+        {"com.togglepane.respring", Respring, "run respring"},
+        {"com.togglepane.restartspringboard", RestartSpringboard, "restart the home screen (launchctl)"},
     };
+    return fixed;
+}
+
+void RegisterRequests() {
     auto& center = foundation::NotificationCenter::darwin();
-    for (const auto& [name, handler] : fixed) center.addObserver(name, handler);
+    for (const FixedRequest& request : FixedRequests()) center.addObserver(request.name, request.handler);
 
     // Taken once: a command file added later is not heard until the daemon restarts.
     for (const std::string& name : foundation::files::list(kCommands)) {

@@ -102,15 +102,24 @@ function homeScreen() {
   return /^http:\/\/(127\.0\.0\.1|localhost|\[::1\]):\d+\//.test(address) ? address : null;
 }
 
-function notice(text, link) {
+// `address` is shown as a link only when the server says it is a web address and it parses as an http: or
+// https: one here too: a javascript: or data: address handed to openURL stays plain text.
+function notice(text, address, linkable) {
   noticeEl.replaceChildren(text);
-  if (link) {
-    const a = el('a', null, link);
-    a.href = link;
-    a.target = '_blank';
-    a.rel = 'noopener noreferrer';
-    noticeEl.append(' ', a);
+  if (!address) return;
+  let web = false;
+  try {
+    web = linkable === true && ['http:', 'https:'].includes(new URL(address).protocol);
+  } catch (err) {
+    web = false;
   }
+  const shown = el(web ? 'a' : 'span', null, address);
+  if (web) {
+    shown.href = address;
+    shown.target = '_blank';
+    shown.rel = 'noopener noreferrer';
+  }
+  noticeEl.append(' ', shown);
 }
 
 // ---- drawing ------------------------------------------------------------------------------------------
@@ -154,7 +163,7 @@ function draw(snap) {
   keepFocus(focused);
   if (snap.opened && snap.opened.seq > page.openedSeq) {
     page.openedSeq = snap.opened.seq;
-    notice('The application opened an address:', snap.opened.url);
+    notice('The application opened an address:', snap.opened.url, snap.opened.link);
   }
 }
 

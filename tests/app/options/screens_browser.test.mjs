@@ -95,7 +95,10 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({p
   check(await alert.locator('input').inputValue() === carrier, 'the carrier text round-trips exactly');
   await alert.locator('.alert-button', {hasText: 'Cancel'}).click();
   await alert.waitFor({state: 'detached'});
-  check(readFileSync(springboard, 'utf8').includes('<key>SBShowBatteryLevel</key>'), 'SpringBoard\'s other keys are kept');
+  // The root's file is a binary property list: it stays one, with its other keys.
+  const springboardBytes = readFileSync(springboard);
+  check(springboardBytes.subarray(0, 6).toString() === 'bplist' && springboardBytes.includes('SBShowBatteryLevel'),
+    'SpringBoard\'s other keys are kept, in the file\'s own form');
   await back.click();
 
   // Notification options: six rows with their icons.

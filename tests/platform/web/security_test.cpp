@@ -55,6 +55,28 @@ TEST(Cookies, FindsTheNamedValueOnly) {
     EXPECT_EQ(web::cookieValue("", "togglepane_80"), "");
 }
 
+TEST(JsonNesting, CountsBracketsOutsideStringsOnly) {
+    EXPECT_TRUE(web::jsonNestingWithin(R"({"type":"move","from":[0,1],"to":[0,2]})", 2));
+    EXPECT_FALSE(web::jsonNestingWithin(R"({"type":"move","from":[[0]]})", 2));
+    // Brackets in strings, escaped quotes included, are text.
+    EXPECT_TRUE(web::jsonNestingWithin(R"({"text":"[[[{{{\"[[[","id":"]]]"})", 1));
+    EXPECT_FALSE(web::jsonNestingWithin(R"({"a":"\\","b":[[[1]]]})", 3));
+    const std::string deep =
+        R"({"type":"tap","id":"x","z":)" + std::string(60000, '[') + std::string(60000, ']') + "}";
+    EXPECT_FALSE(web::jsonNestingWithin(deep, 8));
+    EXPECT_TRUE(web::jsonNestingWithin("not json at all", 8));
+}
+
+TEST(WebAddress, OnlyHttpAndHttpsAreLinks) {
+    for (const char* url : {"http://example.org/", "https://example.org/a?b#c", "HTTPS://EXAMPLE.ORG"})
+        EXPECT_TRUE(web::isWebAddress(url)) << url;
+    for (const char* url :
+         {"javascript:alert(1)", "JavaScript:alert(1)", " javascript:alert(1)",
+          "data:text/html,<script>alert(1)</script>", "file:///etc/passwd", "http:alert(1)",
+          "http://exa mple.org", "http://x\n", "https:/x", "//example.org", "", "vbscript:x"})
+        EXPECT_FALSE(web::isWebAddress(url)) << url;
+}
+
 TEST(ServeAddress, ReadsPortAndOptionalAddress) {
     std::string address;
     int port = -1;

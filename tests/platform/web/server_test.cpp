@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "foundation/runloop.h"
@@ -42,8 +46,11 @@ class ServerTest : public ::testing::Test {
             options,
             [this] {
                 EXPECT_EQ(std::this_thread::get_id(), loopThread_.get_id());
-                return nlohmann::json{
-                    {"version", 1}, {"seq", seq_.load()}, {"views", nlohmann::json::array()}};
+                nlohmann::json snap{{"version", 1}, {"seq", seq_.load()}, {"views", nlohmann::json::array()}};
+                std::lock_guard lock(openedMutex_);
+                snap["opened"] = openedUrl_.empty() ? nlohmann::json(nullptr)
+                                                    : nlohmann::json{{"seq", 1}, {"url", openedUrl_}};
+                return snap;
             },
             [this](const nlohmann::json& event) -> std::string {
                 EXPECT_EQ(std::this_thread::get_id(), loopThread_.get_id());
@@ -85,6 +92,8 @@ class ServerTest : public ::testing::Test {
     std::string host_;
     std::atomic<int> seq_{1};
     std::vector<nlohmann::json> events_;  // touched on the loop thread only, read after it answered
+    std::mutex openedMutex_;
+    std::string openedUrl_;  // the address the fake application last handed to openURL
 };
 
 TEST_F(ServerTest, RequestsWithoutTheTokenAreRefused) {
@@ -177,6 +186,90 @@ TEST_F(ServerTest, EventRoundTripRunsOnTheMainThreadAndAnswersWithTheNewSnapshot
     EXPECT_EQ(client().Post("/event", withToken(), "[1,2]", "application/json")->status, 400);
     EXPECT_EQ(client().Post("/event", withToken(), "{\"id\":\"x\"}", "application/json")->status, 400);
     EXPECT_EQ(events_.size(), 2u);
+}
+
+TEST_F(ServerTest, ADeeplyNestedEventIsRefusedBeforeItIsParsed) {
+    // 120 KB, 60,000 levels: enough to exhaust the stack of anything that copies the tree recursively.
+    const std::string deep =
+        R"({"type":"tap","id":"x","z":)" + std::string(60000, '[') + std::string(60000, ']') + "}";
+    auto res = client().Post("/event", withToken(), deep, "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400);
+    // What an event needs still passes: a row move carries two paths.
+    auto move = postEvent({{"type", "move"}, {"id", "t1"}, {"from", {0, 1}}, {"to", {0, 2}}}, withToken());
+    EXPECT_EQ(move->status, 200);
+    ASSERT_EQ(events_.size(), 1u);
+    EXPECT_EQ(events_[0]["type"], "move");
+}
+
+TEST_F(ServerTest, OnlyWebAddressesAreOfferedAsLinks) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"http://example.org/", true},
+        {"https://example.org/x", true},
+        {"javascript:alert(document.cookie)", false},
+        {"data:text/html,<script>alert(1)</script>", false},
+        {"JAVASCRIPT:alert(1)", false}};
+    for (const auto& [url, link] : cases) {
+        {
+            std::lock_guard lock(openedMutex_);
+            openedUrl_ = url;
+        }
+        auto res = client().Get("/snapshot", withToken());
+        ASSERT_EQ(res->status, 200);
+        auto opened = nlohmann::json::parse(res->body)["opened"];
+        EXPECT_EQ(opened["url"], url);
+        EXPECT_EQ(opened["link"], link) << url;
+        // The answer to an event carries the same snapshot.
+        auto answer = nlohmann::json::parse(postEvent({{"type", "tap"}, {"id", "r1"}}, withToken())->body);
+        EXPECT_EQ(answer["snapshot"]["opened"]["link"], link) << url;
+    }
+}
+
+// Forty-eight local connections each send half a request header and then one byte at a time, as slowly as
+// the server's read timeout allows: the page must still be served, and the slow ones cut off in the end.
+TEST_F(ServerTest, SlowClientsNeitherStallThePageNorHoldTheServerForEver) {
+    constexpr int kSlow = 48;
+    std::vector<int> slow;
+    for (int i = 0; i < kSlow; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(server_->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const std::string half = "GET /snapshot HTTP/1.1\r\nHost: " + host_ + "\r\nX-Slow: ";
+        ASSERT_EQ(::send(fd, half.data(), half.size(), MSG_NOSIGNAL), ssize_t(half.size()));
+        slow.push_back(fd);
+    }
+    std::atomic<bool> answered{false};
+    std::atomic<int> cutOff{0};
+    std::thread drip([&] {
+        std::vector<bool> closed(kSlow, false);
+        // Bounded: 20 s at most, far beyond the server's deadline for a request.
+        for (int round = 0; round < 80 && cutOff < kSlow; ++round) {
+            for (int i = 0; i < kSlow; ++i) {
+                if (closed[i]) continue;
+                pollfd p{slow[i], POLLIN, 0};
+                char byte;
+                bool ended = ::poll(&p, 1, 0) > 0 && ::recv(slow[i], &byte, 1, MSG_DONTWAIT) <= 0;
+                if (ended || ::send(slow[i], "a", 1, MSG_NOSIGNAL) < 0) {
+                    closed[i] = true;
+                    ++cutOff;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    httplib::Client c("127.0.0.1", server_->port());
+    c.set_connection_timeout(3, 0);
+    c.set_read_timeout(3, 0);
+    auto res = c.Get("/snapshot", withToken());
+    answered = res && res->status == 200;
+    drip.join();
+    for (int fd : slow) ::close(fd);
+    EXPECT_TRUE(answered) << "the page was not served while slow clients were connected";
+    EXPECT_EQ(cutOff, kSlow) << "slow clients kept their connections";
 }
 
 TEST_F(ServerTest, FilesUnderTheRootAreServedWithTheirType) {

@@ -117,6 +117,26 @@ TEST_F(RespringTest, Below40FailuresLeaveTheCacheUntouched) {
     EXPECT_EQ(languageChanges(), 3);
 }
 
+TEST_F(RespringTest, Below40KeepsEveryValueOfAnApplicationXmlCannotCarry) {
+    root_.setVersion("3.1.3");
+    root_.write(kCache, plist::serialize(plist::Dict{{"System", plist::Dict{}}}, plist::Format::Xml));
+    plist::Value odd = info("com.maker.odd", "Tag\x01smith\r");
+    odd.get<plist::Dict>()->emplace("Built", plist::Date{376056000.5});
+    root_.write("/Applications/Odd.app/Info.plist", plist::serialize(odd, plist::Format::Binary));
+
+    EXPECT_EQ(respring(), 0);
+    const std::string bytes = root_.read(kCache);
+    if (bytes.compare(0, 6, "bplist") != 0) {
+        for (char c : bytes) ASSERT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n');
+    }
+    auto after = plist::parse(bytes);
+    ASSERT_TRUE(after.has_value());
+    const plist::Dict& stored =
+        *after->get<plist::Dict>()->at("System").get<plist::Dict>()->at("com.maker.odd").get<plist::Dict>();
+    EXPECT_EQ(stored.at("CFBundleDisplayName"), plist::Value("Tag\x01smith\r"));
+    EXPECT_EQ(stored.at("Built"), plist::Value(plist::Date{376056000.5}));
+}
+
 TEST_F(RespringTest, From40RunsUicacheAsMobileAndWritesNothingItself) {
     root_.setVersion("4.3.3");
     writeCache();

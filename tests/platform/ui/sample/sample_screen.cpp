@@ -47,7 +47,6 @@ namespace {
 
 const char* kBundle = "/Applications/Sample.app";
 
-
 // ---- The long list: 2,000 plain rows, made only as they come into view.
 class LongListView : public ui::View, public ui::TableDataSource, public ui::TableDelegate {
   public:
@@ -344,7 +343,9 @@ bool installBundle() {
     ok = foundation::files::writeAtomic(bundle + "/Broken.png", "\x89PNG\r\n\x1a\nnot really").ok && ok;
     ok = foundation::files::writeAtomic(bundle + "/info.html",
                                         "<html><body><h1>Sample</h1><p>The toolkit's sample.</p>"
-                                        "<p><a href=\"http://127.0.0.1:9/\">Outside</a></p></body></html>")
+                                        "<p><a href=\"http://127.0.0.1:9/\">Outside</a></p>"
+                                        "<p><a href=\"javascript:void(0)\">Script</a> "
+                                        "<a href=\"data:text/html,hello\">Data</a></p></body></html>")
              .ok &&
          ok;
     return ok;
