@@ -7,10 +7,10 @@
 namespace foundation {
 
 struct UrlCallbacks {
-    std::function<void(int httpStatus)> onResponse;        // the answer's head, before any piece
     std::function<void(const std::string& bytes)> onData;  // first piece of the body, then more pieces
     std::function<void(int httpStatus)> onFinish;          // complete body delivered
     std::function<void(const std::string& error)> onFail;  // connection or protocol failure
+    std::function<void(int httpStatus)> onResponse;        // the answer's head, before any piece
 };
 
 class UrlRequest {
