@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     std::string makerServer = togglepane::config::kDefaultMakerServer;
     cli.add_option("--root", rootOption, "device root folder (or TOGGLEPANE_ROOT)");
     auto* serveOption = cli.add_option("--serve", serve, "serve the browser front end at [ADDR:]PORT");
-    auto* scriptFlag = cli.add_flag("--script", script, "read commands from standard input instead");
+    auto* scriptFlag = cli.add_flag(
+        "--script", script, "read commands from standard input instead (the command help lists them)");
     serveOption->excludes(scriptFlag);
     cli.add_flag("--verbose", verbose, "also write log lines to standard error");
     cli.add_option("--maker-server", makerServer, "the maker's server, scheme://host[:port]");

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "ads/banner_description.h"
 #include "ads/network_interfaces.h"
 #include "config.h"
 #include "foundation/device.h"
@@ -140,22 +142,27 @@ void AltAds::fetchOrder() {
         foundation::log("Togglepane: no maker's server for this device root; no ads");
         return;
     }
-    // Only the first 31 bytes of the body's first piece count. The status is known only at the end, so the
-    // piece waits for it: an error page is a failed fetch, not an order.
-    auto first = std::make_shared<std::optional<std::string>>();
+    // The first piece of the body is the order: it is acted on as it arrives and the transfer cancelled, so
+    // a server that stalls or keeps sending after it delays nothing. The head comes before it, so an error
+    // page is known for a failed fetch, not taken for an order.
+    auto status = std::make_shared<int>(0);
     std::weak_ptr<View> weak = weak_from_this();
     auto self = [weak] { return std::static_pointer_cast<AltAds>(weak.lock()); };
     foundation::UrlCallbacks callbacks;
-    callbacks.onData = [first](const std::string& bytes) {
-        if (!*first) *first = bytes.substr(0, 31);
-    };
-    callbacks.onFinish = [self, first](int status) {
+    callbacks.onResponse = [status](int code) { *status = code; };
+    callbacks.onData = [self, status](const std::string& bytes) {
         auto banner = self();
         if (!banner) return;
-        if (status < 200 || status > 299)
+        if (*status != 0 && (*status < 200 || *status > 299))
             return banner->connectionDidFailWithError("the maker's server answered " +
-                                                      std::to_string(status));
-        if (*first) return banner->connectionDidReceiveData(**first);
+                                                      std::to_string(*status));
+        banner->connectionDidReceiveData(bytes);
+    };
+    callbacks.onFinish = [self](int code) {
+        auto banner = self();
+        if (!banner || banner->orderReceived) return;
+        if (code < 200 || code > 299)
+            return banner->connectionDidFailWithError("the maker's server answered " + std::to_string(code));
         // An empty body: no piece of data, so no source is started.
         foundation::RunLoop::main().post([request = std::move(banner->connection)] {});
     };
@@ -260,11 +267,9 @@ void AltAds::startSource(int code, bool firstOfFetchedOrder) {
 void AltAds::IncrementCurrentAdAndTryNext() {
     foundation::log(format("Ad failed to load, trying next, current index is %d\n", CurrentAd));
     ++CurrentAd;
-    if (CurrentAd > 2) {
-        // Every source of the order has been tried: nothing more is asked, not even by the refresh loop.
-        adTimerShouldStop = true;
-        return;
-    }
+    // Every source of the order has been tried: no further one is started. The refresh loop goes on at its
+    // interval (only an AdMob failure stops it), so a Mobclix or house ad that turns up later still shows.
+    if (CurrentAd > 2) return;
     switch (AdsArray[CurrentAd]) {
         case kAdMob:
             foundation::log("Trying admob now\n");
@@ -464,6 +469,11 @@ void AltAds::didFailLoadWithError(ui::WebView& webView, const std::string&) {
     if (&webView != AdView.get()) return;
     loadAdInFrame = false;
     foundation::log("AltAds did fail to fetch ad\n");
+}
+
+void AltAds::describe(nlohmann::json& out) const {
+    View::describe(out);
+    out["label"] = describeBanner(*this);
 }
 
 void AltAds::touchesEnded() {

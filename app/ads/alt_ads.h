@@ -95,6 +95,8 @@ class AltAds : public ui::View,
     void didFailLoadWithError(ui::WebView& webView, const std::string& error) override;
 
     void touchesEnded() override;
+    // The snapshot's "label": what the banner shows, in words.
+    void describe(nlohmann::json& out) const override;
 
     // State, for the application and its tests.
     const std::array<int, 5>& adsArray() const { return AdsArray; }

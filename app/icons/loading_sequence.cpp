@@ -1,7 +1,6 @@
 #include "icons/loading_sequence.h"
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace togglepane {
@@ -23,17 +22,19 @@ void showActivityIndicator(const std::shared_ptr<ui::ProgressHud>& hud) {
 }
 
 // The overlay is made here and handed to the thread, so the controller's field is only ever touched on the
-// main thread; the thread is joined once the overlay is down, so none outlives its screen. A show that
-// arrives after the hide is dropped by the overlay itself.
+// main thread. The main thread's pause still serves the front ends, so the overlay the thread shows is drawn
+// at once and stays for the pause and the load. The thread is joined before the load and whatever it handed
+// over is run, so the overlay is up while the list is built however short the pause, and the hide comes last.
 void runLoadingSequence(std::shared_ptr<ui::ProgressHud>& progressHud, const std::function<void()>& load) {
     progressHud = ui::ProgressHud::create();
     std::thread indicator(showActivityIndicator, progressHud);
-    std::this_thread::sleep_for(std::chrono::duration<double>(loadingPause()));
+    ui::pauseMainThread(loadingPause());
+    indicator.join();
+    ui::pauseMainThread(0);
     load();
     progressHud->hide();
     progressHud->removeFromSuperview();
     progressHud.reset();
-    indicator.join();
 }
 
 }  // namespace togglepane

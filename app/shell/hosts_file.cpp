@@ -33,8 +33,11 @@ bool fileNamesAny(std::string_view devicePath, const std::vector<std::string>& n
     auto bytes = foundation::files::read(devicePath);
     if (!bytes) return false;
     // The whole text is searched at once rather than line by line (a 15 MB blocking list would otherwise
-    // become hundreds of thousands of strings). That finds the same lines: a line's only "\n" is its last
-    // byte, so a name with a line end anywhere else can never lie within one line and is passed over.
+    // become hundreds of thousands of strings). It judges whole lines, however long: a line's only "\n" is
+    // its last byte, so a name with a line end anywhere else can never lie within one line and is passed
+    // over. A reader that takes a line in pieces of at most 94 characters answers differently for lines
+    // longer than that: a name split across two pieces is in neither, and it misses it. This search finds
+    // it, on purpose: the line maps the name all the same.
     for (const auto& name : names) {
         if (name.empty()) continue;
         std::size_t newline = name.find('\n');

@@ -68,17 +68,22 @@ void SwitchViewCell::updateImages() {
 void SwitchViewCell::switchAction() {
     const char* key = toggles::listKey(Notification == 1);
     auto& defaults = foundation::Defaults::standard();
-    std::vector<std::string> list = defaults.stringArray(key);
+    // The stored list as it stands: items of other kinds (a number, a dictionary another tool wrote) keep
+    // their places; only this toggle's name is added or removed.
+    foundation::plist::Array list;
+    if (auto stored = defaults.object(key))
+        if (auto* array = stored->get<foundation::plist::Array>()) list = std::move(*array);
+    const foundation::plist::Value name(appName);
     if (Switch->isOn()) {
         // A missing marker is the usual case, not a failure.
         (void)foundation::files::remove(toggles::offMarkerPath(appName));
         foundation::log("enabling toggle " + appName + " for " + key);
-        list.push_back(appName);  // a copy already there stays; only the first occurrence counts
+        list.push_back(name);  // a copy already there stays; only the first occurrence counts
     } else {
         foundation::log("disabling toggle " + appName + " for " + key);
-        std::erase(list, appName);
+        std::erase(list, name);
     }
-    defaults.setStringArray(key, list);
+    defaults.setObject(key, std::move(list));
     (void)defaults.synchronize();  // a failed write is not reported to the user
     TogglepaneApp::shared().setNeedsRespring();
     updateImages();

@@ -77,6 +77,12 @@ void fail(const std::shared_ptr<State>& state, std::string why) {
 void loadFile(const std::shared_ptr<State>& state, const std::string& devicePath) {
     auto bytes = files::read(devicePath);
     if (!bytes) return fail(state, "cannot read " + devicePath);
+    deliver(
+        state,
+        [](UrlCallbacks& c) {
+            if (c.onResponse) c.onResponse(200);
+        },
+        false);
     if (!bytes->empty()) {
         deliver(
             state,
@@ -101,7 +107,18 @@ void loadHttp(const std::shared_ptr<State>& state, const ParsedUrl& url, double 
     client.set_read_timeout(seconds, micros);
     client.set_write_timeout(seconds, micros);
     client.set_follow_location(true);
-    auto result = client.Get(url.path, [&](const char* data, size_t length) {
+    auto onResponse = [&](const httplib::Response& response) {
+        if (state->cancelled) return false;
+        // A caller that acts on the first piece learns first whether the answer is an error page.
+        deliver(
+            state,
+            [status = response.status](UrlCallbacks& c) {
+                if (c.onResponse) c.onResponse(status);
+            },
+            false);
+        return true;
+    };
+    auto result = client.Get(url.path, onResponse, [&](const char* data, size_t length) {
         if (state->cancelled) return false;  // stops the transfer
         deliver(
             state,

@@ -7,13 +7,14 @@
 namespace foundation {
 
 struct UrlCallbacks {
-    std::function<void(const std::string& bytes)> onData;          // first piece of the body, then more pieces
-    std::function<void(int httpStatus)> onFinish;                  // complete body delivered
-    std::function<void(const std::string& error)> onFail;          // connection or protocol failure
+    std::function<void(const std::string& bytes)> onData;      // first piece of the body, then more pieces
+    std::function<void(int httpStatus)> onFinish;              // complete body delivered
+    std::function<void(const std::string& error)> onFail;      // connection or protocol failure
+    std::function<void(int httpStatus)> onResponse = nullptr;  // the answer's head, before any piece
 };
 
 class UrlRequest {
-public:
+  public:
     // Starts loading `url` ("http://host[:port]/path" or "file:///device/path"). The callbacks run on the
     // main run loop; none runs after cancel() or after the request is destroyed.
     static std::shared_ptr<UrlRequest> start(const std::string& url, UrlCallbacks callbacks,

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 #include "alert.h"
 #include "internal.h"
@@ -48,6 +49,7 @@ void Application::terminateWithSuccess() {
     // A second request while the first runs (a delegate that ends the application again) is ignored.
     if (terminating_) return;
     terminating_ = true;
+    if (auto notice = std::exchange(terminationNotice_, nullptr)) notice();
     if (delegate_) delegate_->applicationWillTerminate(*this);
     std::cout.flush();
     std::fflush(nullptr);

@@ -43,6 +43,9 @@ class Application {
     // status 0 through the exit handler (std::exit by default; tests install their own to observe it).
     void terminateWithSuccess();
     void setExitHandler(std::function<void(int status)> handler) { exitHandler_ = std::move(handler); }
+    // Called first when the application starts ending, before the delegate: a front end's last word (the
+    // script driver answers the command that ended it). Empty: nothing.
+    void setTerminationNotice(std::function<void()> notice) { terminationNotice_ = std::move(notice); }
     bool isTerminating() const { return terminating_; }
 
     // Hands an address to the front ends, which open it outside the application. True when a front end
@@ -60,6 +63,7 @@ class Application {
     ApplicationDelegate* delegate_ = nullptr;
     std::shared_ptr<Window> keyWindow_;
     std::function<void(int)> exitHandler_;
+    std::function<void()> terminationNotice_;
     std::string bundlePath_ = "/Applications/Togglepane.app";
     bool terminating_ = false;
 };

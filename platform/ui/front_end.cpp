@@ -7,7 +7,7 @@
 
 #include "alert.h"
 #include "application.h"
-#include "foundation/runloop.h"
+#include "front_end_queue.h"
 #include "internal.h"
 #include "navigation_controller.h"
 #include "progress_hud.h"
@@ -243,7 +243,8 @@ void noteChange() {
     ++gSeq;
     if (gNotifyScheduled || gChangeListeners.empty()) return;
     gNotifyScheduled = true;
-    foundation::RunLoop::main().post([] {
+    // Through the front ends' queue: a page hears of a change even while the main thread pauses.
+    postFromFrontEnd([] {
         gNotifyScheduled = false;
         auto listeners = gChangeListeners;  // a listener may remove itself
         for (auto& [handle, listener] : listeners)
@@ -335,6 +336,9 @@ json snapshot() {
 }
 
 std::string dispatch(const nlohmann::json& event) {
+    // The main thread is in a pause (a screen loading under the progress overlay): like a sleeping main
+    // thread it takes no events, but unlike one it says so rather than acting on them later.
+    if (isMainThreadPaused()) return "the application is busy";
     // Nothing thrown by a malformed event or a handler crosses into the front end.
     try {
         return dispatchEvent(event);

@@ -1,6 +1,6 @@
 #include "progress_hud.h"
 
-#include "foundation/runloop.h"
+#include "front_end_queue.h"
 #include "internal.h"
 
 namespace ui {
@@ -22,7 +22,7 @@ void ProgressHud::setText(std::string text) {
         text_ = std::move(text);
     }
     // Tell the front ends from the main thread, whichever thread set the text.
-    foundation::RunLoop::main().post([] { detail::noteChange(); });
+    postFromFrontEnd([] { detail::noteChange(); });
 }
 
 std::string ProgressHud::text() const {
@@ -32,7 +32,9 @@ std::string ProgressHud::text() const {
 
 void ProgressHud::show(bool) {
     if (finished_) return;
-    foundation::RunLoop::main().post([self = shared_from_this()] {
+    // Drawn through the front ends' queue, which the main thread serves even while it pauses: an overlay
+    // shown during a pause is on screen for the whole of it.
+    postFromFrontEnd([self = shared_from_this()] {
         if (self->finished_ || self->showing_) return;
         self->showing_ = true;
         currentHud() = self;

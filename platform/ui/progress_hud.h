@@ -1,6 +1,7 @@
 // The progress overlay: a text in a dark box over the key window. It may be made and shown from a background
-// thread (the work is posted to the main run loop); it is hidden and removed from the main thread. Once
-// hidden, a show that was still on its way is dropped, so the overlay never outlives its work.
+// thread (the showing is handed to the main thread through the front ends' queue, so it appears even while
+// the main thread pauses); it is hidden and removed from the main thread. Once hidden, a show that was still
+// on its way is dropped, so the overlay never outlives its work.
 #pragma once
 #include <atomic>
 #include <memory>
@@ -16,7 +17,7 @@ class ProgressHud : public std::enable_shared_from_this<ProgressHud> {
 
     void setText(std::string text);  // thread-safe
     std::string text() const;        // thread-safe
-    // Thread-safe: posts the showing to the main run loop; showing happens there.
+    // Thread-safe: hands the showing to the main thread (postFromFrontEnd); showing happens there.
     void show(bool animated);
     // Main thread: hides and removes the overlay at once. Further show() calls do nothing.
     void hide();

@@ -11,18 +11,12 @@
 #include "application.h"
 #include "foundation/runloop.h"
 #include "front_end.h"
+#include "script_line.h"
 
 namespace ui {
 
 namespace {
 using json = nlohmann::json;
-
-std::string trim(const std::string& s) {
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
 
 std::string lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -170,161 +164,219 @@ bool parsePath(const std::string& text, json& out) {
     return true;
 }
 
-std::string splitFirst(const std::string& line, std::string& rest) {
-    auto space = line.find_first_of(" \t");
-    if (space == std::string::npos) {
-        rest.clear();
-        return line;
-    }
-    rest = trim(line.substr(space + 1));
-    return line.substr(0, space);
+// The field `type` writes into: the front alert's, else the focused one, else the first on the screen.
+std::string typingTarget(const json& snap) {
+    if (!snap["alerts"].empty() && snap["alerts"][0]["field"].is_object())
+        return snap["alerts"][0]["field"]["id"];
+    std::string focused, first;
+    std::function<void(const json&)> walk = [&](const json& v) {
+        if (v.value("hidden", false)) return;
+        if (v.value("type", "") == "textfield") {
+            if (first.empty()) first = v.value("id", "");
+            if (v.value("focused", false)) focused = v.value("id", "");
+        }
+        for (const json& c : v["children"]) walk(c);
+    };
+    for (const json& v : snap["views"]) walk(v);
+    return focused.empty() ? first : focused;
 }
 
-std::string stripComment(const std::string& line) {
-    std::string t = trim(line);
-    if (t.empty() || t[0] == '#') return "";
-    // A "#" after white space starts a trailing comment; one inside a word is text.
-    for (std::size_t i = 1; i < t.size(); ++i)
-        if (t[i] == '#' && (t[i - 1] == ' ' || t[i - 1] == '\t')) return trim(t.substr(0, i));
-    return t;
+using script::Args;
+
+// Each command's handler gets the arguments and answers as runScriptCommand does.
+std::string screenCommand(const Args& args) {
+    auto words = args.words();
+    // Typed text and file names may hold bytes that are not UTF-8: replaced, as the browser gets them,
+    // rather than thrown out of the driver.
+    if (words == std::vector<std::string>{"--json"})
+        return snapshot().dump(-1, ' ', false, json::error_handler_t::replace);
+    if (!words.empty()) return "error: screen takes no argument but --json";
+    std::string block = renderScreen(snapshot());
+    block.pop_back();  // the caller writes the line end
+    return block;
+}
+
+std::string tapCommand(const Args& args) {
+    std::string text, error;
+    if (!args.text(text, error)) return "error: " + error;
+    if (text.empty()) return "error: tap needs a text";
+    json snap = snapshot();
+    if (auto t = match(snap, text, [](const Target& t) { return t.kind != "row"; }); t && t->kind != "back")
+        return send({{"type", "tap"}, {"id", t->id}});
+    if (auto row = findRow(
+            text, [](const Target&) { return true; }, error))
+        return send({{"type", "tap"}, {"id", row->id}});
+    if (auto t = match(snapshot(), text, [](const Target& t) { return t.kind == "back"; }))
+        return send({{"type", "tap"}, {"id", "back"}});
+    return "error: no element with text: " + text;
+}
+
+std::string switchCommand(const Args& args) {
+    std::string text, state, error;
+    if (!args.textAndWord(text, state, error)) return "error: " + error;
+    if ((state != "on" && state != "off") || text.empty()) return "error: usage: switch TEXT on|off";
+    auto row = findRow(
+        text, [](const Target& t) { return t.data.contains("switch") && t.data["switch"].is_object(); },
+        error);
+    if (!row) return "error: no switch row with text: " + text;
+    return send({{"type", "switch"}, {"id", row->data["switch"]["id"]}, {"on", state == "on"}});
+}
+
+std::string detailCommand(const Args& args) {
+    std::string text, error;
+    if (!args.text(text, error)) return "error: " + error;
+    auto row = findRow(
+        text, [](const Target& t) { return t.data.value("accessory", "") == "detail"; }, error);
+    if (!row) return "error: no row with a detail button and text: " + text;
+    return send({{"type", "detail"}, {"id", row->id}});
+}
+
+std::string alertCommand(const Args& args) {
+    std::string title, error;
+    if (!args.text(title, error)) return "error: " + error;
+    json snap = snapshot();
+    if (snap["alerts"].empty()) return "error: no alert is showing";
+    const json& front = snap["alerts"][0];
+    for (const json& button : front["buttons"])
+        if (button.value("title", "") == title)
+            return send({{"type", "alert"}, {"id", front["id"]}, {"index", button["index"]}});
+    return "error: the alert has no button: " + title;
+}
+
+std::string typeCommand(const Args& args) {
+    std::string text, error;
+    if (!args.text(text, error)) return "error: " + error;
+    std::string fieldId = typingTarget(snapshot());
+    if (fieldId.empty()) return "error: no text field to type into";
+    return send({{"type", "text"}, {"id", fieldId}, {"text", text}});
+}
+
+std::string backCommand(const Args& args) {
+    if (!args.words().empty()) return "error: back takes no argument";
+    return send({{"type", "back"}});
+}
+
+std::string moveCommand(const Args& args) {
+    auto words = args.words();
+    json from, to;
+    if (words.size() != 2 || !parsePath(words[0], from) || !parsePath(words[1], to))
+        return "error: usage: move S:R S:R";
+    json snap = snapshot();
+    auto all = tables(snap);
+    if (all.empty()) return "error: no table on the screen";
+    const json* table = all.front();
+    for (auto* t : all)
+        if (t->value("editing", false)) {
+            table = t;
+            break;
+        }
+    return send({{"type", "move"}, {"id", (*table)["id"]}, {"from", from}, {"to", to}});
+}
+
+std::string scrollCommand(const Args& args) {
+    std::string text, error;
+    if (!args.text(text, error)) return "error: " + error;
+    if (text.empty()) return "error: scroll needs a text";
+    if (!findRow(
+            text, [](const Target&) { return true; }, error))
+        return "error: " + error;
+    return "ok";
+}
+
+std::string waitCommand(const Args& args) {
+    auto words = args.words();
+    char* end = nullptr;
+    double seconds = words.size() == 1 ? std::strtod(words[0].c_str(), &end) : -1;
+    if (words.size() != 1 || *end || !(seconds >= 0) || seconds > 3600) return "error: usage: wait SECONDS";
+    foundation::RunLoop::main().runFor(seconds);
+    settle();
+    return "ok";
+}
+
+std::string homeCommand(const Args& args) {
+    if (!args.words().empty()) return "error: home takes no argument";
+    return send({{"type", "home"}});
+}
+
+std::string helpCommand(const Args&);
+
+struct Command {
+    const char* name;
+    const char* arguments;
+    const char* meaning;
+    bool refusedUnderAlert;  // the window under an alert takes no events
+    std::string (*run)(const Args&);
+};
+
+// The driver's commands: what it dispatches on and what `help` lists.
+constexpr Command kCommands[] = {
+    {"screen", "[--json]",
+     "print the window: title, bar, rows, texts, alerts, overlay (--json: the snapshot)", false,
+     screenCommand},
+    {"tap", "TEXT", "tap the button, bar button, row or back control showing TEXT", true, tapCommand},
+    {"switch", "TEXT on|off", "flip the switch of the row TEXT", true, switchCommand},
+    {"detail", "TEXT", "tap the detail button of the row TEXT", true, detailCommand},
+    {"alert", "BUTTON", "answer the front alert with its button BUTTON", false, alertCommand},
+    {"type", "TEXT", "set the whole text of the alert's field (else the focused or first field)", false,
+     typeCommand},
+    {"back", "", "go back to the screen before", true, backCommand},
+    {"move", "S:R S:R", "in editing mode, drag the row at section:row to section:row", true, moveCommand},
+    {"scroll", "TEXT", "scroll the table until the row TEXT is in view", true, scrollCommand},
+    {"wait", "SECONDS", "let the application run for SECONDS (timers, loading, network)", false, waitCommand},
+    {"home", "", "press Home: the application answers ok, then ends in order", false, homeCommand},
+    {"help", "", "print this list", false, helpCommand},
+};
+
+std::string helpCommand(const Args&) {
+    std::string out =
+        "Commands, one per line; each answers \"ok\", \"error: REASON\", or a block ending in \"end\":\n";
+    for (const Command& c : kCommands) {
+        std::string usage = std::string(c.name) + (*c.arguments ? std::string(" ") + c.arguments : "");
+        usage.resize(std::max<std::size_t>(usage.size() + 2, 22), ' ');
+        out += "  " + usage + c.meaning + "\n";
+    }
+    out +=
+        "TEXT is the rest of the line with blanks at either end removed, or a quoted text \"...\" taken\n"
+        "    exactly, with the escapes \\\" \\\\ \\n \\r \\t \\uXXXX (type \" \", tap \"Carrier #1\").\n"
+        "    A row, button or alert button is found by its exact text first, then ignoring case.\n"
+        "Comments: a line starting with #, or a # that begins a word outside quotes, to the end of the line\n"
+        "    (\"tap Wi-Fi # now\" taps Wi-Fi; write \"#1\" in quotes to mean it).\n"
+        "end";
+    return out;
+}
+
+const Command* findCommand(const std::string& name) {
+    for (const Command& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
 }
 }  // namespace
 
 std::string runScriptCommand(const std::string& rawLine) {
-    std::string line = stripComment(rawLine);
-    if (line.empty()) return "";
-    std::string arg;
-    std::string command = splitFirst(line, arg);
+    script::Line line = script::splitCommand(rawLine);
+    if (line.command.empty()) return "";
     settle();
-
-    if (command == "screen") {
-        // Typed text and file names may hold bytes that are not UTF-8: replaced, as the browser gets them,
-        // rather than thrown out of the driver.
-        if (arg == "--json") return snapshot().dump(-1, ' ', false, json::error_handler_t::replace);
-        if (!arg.empty()) return "error: screen takes no argument but --json";
-        std::string block = renderScreen(snapshot());
-        block.pop_back();  // the caller writes the line end
-        return block;
-    }
+    const Command* command = findCommand(line.command);
+    if (!command) return "error: unknown command: " + line.command;
     // The window under an alert takes no events; say so rather than failing to find what the alert covers.
-    if (command == "tap" || command == "switch" || command == "detail" || command == "back" ||
-        command == "move" || command == "scroll") {
-        if (!snapshot()["alerts"].empty()) return "error: an alert is showing";
-    }
-    if (command == "tap") {
-        if (arg.empty()) return "error: tap needs a text";
-        json snap = snapshot();
-        if (auto t = match(snap, arg, [](const Target& t) { return t.kind != "row"; });
-            t && t->kind != "back")
-            return send({{"type", "tap"}, {"id", t->id}});
-        std::string error;
-        if (auto row = findRow(
-                arg, [](const Target&) { return true; }, error))
-            return send({{"type", "tap"}, {"id", row->id}});
-        if (auto t = match(snapshot(), arg, [](const Target& t) { return t.kind == "back"; }))
-            return send({{"type", "tap"}, {"id", "back"}});
-        return "error: no element with text: " + arg;
-    }
-    if (command == "switch") {
-        auto space = arg.find_last_of(" \t");
-        std::string state = space == std::string::npos ? "" : arg.substr(space + 1);
-        std::string text = space == std::string::npos ? "" : trim(arg.substr(0, space));
-        if ((state != "on" && state != "off") || text.empty()) return "error: usage: switch TEXT on|off";
-        std::string error;
-        auto row = findRow(
-            text, [](const Target& t) { return t.data.contains("switch") && t.data["switch"].is_object(); },
-            error);
-        if (!row) return "error: no switch row with text: " + text;
-        return send({{"type", "switch"}, {"id", row->data["switch"]["id"]}, {"on", state == "on"}});
-    }
-    if (command == "detail") {
-        std::string error;
-        auto row = findRow(
-            arg, [](const Target& t) { return t.data.value("accessory", "") == "detail"; }, error);
-        if (!row) return "error: no row with a detail button and text: " + arg;
-        return send({{"type", "detail"}, {"id", row->id}});
-    }
-    if (command == "alert") {
-        json snap = snapshot();
-        if (snap["alerts"].empty()) return "error: no alert is showing";
-        const json& front = snap["alerts"][0];
-        for (const json& button : front["buttons"])
-            if (button.value("title", "") == arg)
-                return send({{"type", "alert"}, {"id", front["id"]}, {"index", button["index"]}});
-        return "error: the alert has no button: " + arg;
-    }
-    if (command == "type") {
-        json snap = snapshot();
-        std::string fieldId;
-        if (!snap["alerts"].empty() && snap["alerts"][0]["field"].is_object()) {
-            fieldId = snap["alerts"][0]["field"]["id"];
-        } else {
-            std::string focused, first;
-            std::function<void(const json&)> walk = [&](const json& v) {
-                if (v.value("hidden", false)) return;
-                if (v.value("type", "") == "textfield") {
-                    if (first.empty()) first = v.value("id", "");
-                    if (v.value("focused", false)) focused = v.value("id", "");
-                }
-                for (const json& c : v["children"]) walk(c);
-            };
-            for (const json& v : snap["views"]) walk(v);
-            fieldId = focused.empty() ? first : focused;
-        }
-        if (fieldId.empty()) return "error: no text field to type into";
-        return send({{"type", "text"}, {"id", fieldId}, {"text", arg}});
-    }
-    if (command == "back") return send({{"type", "back"}});
-    if (command == "move") {
-        std::string toText;
-        std::string fromText = splitFirst(arg, toText);
-        json from, to;
-        if (!parsePath(fromText, from) || !parsePath(toText, to)) return "error: usage: move S:R S:R";
-        json snap = snapshot();
-        auto all = tables(snap);
-        if (all.empty()) return "error: no table on the screen";
-        const json* table = all.front();
-        for (auto* t : all)
-            if (t->value("editing", false)) {
-                table = t;
-                break;
-            }
-        return send({{"type", "move"}, {"id", (*table)["id"]}, {"from", from}, {"to", to}});
-    }
-    if (command == "scroll") {
-        if (arg.empty()) return "error: scroll needs a text";
-        std::string error;
-        if (!findRow(
-                arg, [](const Target&) { return true; }, error))
-            return "error: " + error;
-        return "ok";
-    }
-    if (command == "wait") {
-        char* end = nullptr;
-        double seconds = std::strtod(arg.c_str(), &end);
-        if (arg.empty() || *end || !(seconds >= 0) || seconds > 3600) return "error: usage: wait SECONDS";
-        foundation::RunLoop::main().runFor(seconds);
-        settle();
-        return "ok";
-    }
-    if (command == "home") return send({{"type", "home"}});
-    return "error: unknown command: " + command;
+    if (command->refusedUnderAlert && !snapshot()["alerts"].empty()) return "error: an alert is showing";
+    return command->run(Args(line.rest));
 }
 
 int runScript(std::istream& in, std::ostream& out) {
     std::string line;
     while (std::getline(in, line)) {
-        std::string rest;
-        std::string clean = stripComment(line);
-        if (clean.empty()) continue;
-        if (splitFirst(clean, rest) == "home" && rest.empty()) {
-            // The process ends inside the application's orderly exit; answer first.
+        if (script::splitCommand(line).command.empty()) continue;
+        // A command that ends the application (home, an alert button, a button that quits) answers before
+        // the application's orderly exit runs, as the application may never return to the driver.
+        bool answered = false;
+        Application::shared().setTerminationNotice([&] {
             out << "ok" << std::endl;
-            settle();
-            dispatch({{"type", "home"}});
-            return 0;
-        }
-        out << runScriptCommand(clean) << std::endl;
+            answered = true;
+        });
+        std::string answer = runScriptCommand(line);
+        Application::shared().setTerminationNotice(nullptr);
+        if (!answered) out << answer << std::endl;
     }
     return 0;
 }

@@ -1,8 +1,9 @@
 // The text front end (--script): reads commands one per line, runs each through the same dispatch() as the
-// browser, runs the run loop until idle and answers "ok", "error: <reason>", or the screen block.
+// browser, runs the run loop until idle and answers "ok", "error: <reason>", or a block ending in "end".
 //
-// Commands: screen [--json] | tap TEXT | switch TEXT on|off | detail TEXT | alert BUTTON | type TEXT | back |
-// move S:R S:R | scroll TEXT | wait SECONDS | home. "#" starts a comment; blank lines are skipped.
+// Commands (the command "help" prints them with their meaning): screen [--json] | tap TEXT |
+// switch TEXT on|off | detail TEXT | alert BUTTON | type TEXT | back | move S:R S:R | scroll TEXT |
+// wait SECONDS | home | help. A TEXT may be quoted, with escapes; comments and quoting: script_line.h.
 #pragma once
 #include <iosfwd>
 #include <nlohmann/json_fwd.hpp>
@@ -10,8 +11,8 @@
 
 namespace ui {
 
-// Runs commands until the input ends; returns the exit status (0). "home" ends the application in order
-// through Application::terminateWithSuccess after answering "ok".
+// Runs commands until the input ends; returns the exit status (0). A command that ends the application
+// ("home", an alert button or a button that quits) answers "ok" before the orderly exit runs.
 int runScript(std::istream& in, std::ostream& out);
 
 // Runs one command line and returns its answer without the trailing line end ("ok", "error: ...",

@@ -5,6 +5,7 @@
 #include "bar_button.h"
 #include "button.h"
 #include "front_end.h"
+#include "front_end_queue.h"
 #include "geometry.h"
 #include "image.h"
 #include "image_view.h"

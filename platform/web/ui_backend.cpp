@@ -5,10 +5,21 @@
 
 #include "server.h"
 #include "ui/front_end.h"
+#include "ui/front_end_queue.h"
 
 namespace web {
 
-Server::Server(Options options) : Server(std::move(options), ui::snapshot, ui::dispatch) {
+namespace {
+// The page's requests go through the front ends' queue, so it still sees the window (the loading overlay)
+// while a screen pauses the main thread.
+Server::Options throughFrontEndQueue(Server::Options options) {
+    if (!options.post) options.post = ui::postFromFrontEnd;
+    return options;
+}
+}  // namespace
+
+Server::Server(Options options)
+    : Server(throughFrontEndQueue(std::move(options)), ui::snapshot, ui::dispatch) {
     int changes = ui::addChangeListener([this] { notifyChanged(); });
     int opened = ui::addOpenUrlListener([](const std::string& url) {
         // The page shows the address too (snapshot "opened"); the terminal is where the user can act on it.

@@ -36,6 +36,25 @@ TEST_F(HostsTest, LongLinesAreJudgedWhole) {
     EXPECT_FALSE(root.exists("/etc/hosts.tgp"));
 }
 
+TEST_F(HostsTest, ANameAcrossThe94CharacterPieceBoundaryStillBlocks) {
+    // Read in pieces of 94 characters, this line would hold the name in neither piece; judged whole, it
+    // names the ad host. Both ends of the boundary are tried.
+    const std::string name = "r.admob.com";
+    for (std::size_t start : {std::size_t(84), std::size_t(93)}) {
+        const std::string line = "0.0.0.0 " + std::string(start - 9, 'x') + " " + name + "\n";
+        ASSERT_LT(line.find(name), 94u);
+        ASSERT_GT(line.find(name) + name.size(), 94u);
+        root.write("/etc/hosts", "127.0.0.1 localhost\n" + line);
+        EXPECT_TRUE(fileNamesAny("/etc/hosts", {name})) << start;
+        auto lines = readLines("/etc/hosts");
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(withoutLinesNaming(*lines, {name}), std::vector<std::string>{"127.0.0.1 localhost\n"});
+    }
+    // The same name split by a line end is two lines, neither naming it.
+    root.write("/etc/hosts", "0.0.0.0 r.admob\n.com\n");
+    EXPECT_FALSE(fileNamesAny("/etc/hosts", {name}));
+}
+
 TEST_F(HostsTest, UnreadableFileNamesNothingAndFailedTemporaryChangesNothing) {
     std::filesystem::remove(root.real("/etc/hosts"));
     EXPECT_FALSE(fileNamesAny("/etc/hosts", {"localhost"}));

@@ -22,8 +22,9 @@ section: Dropdown Window
   row: Activation Methods | image=activator.png
   row: Dropdown Window Theme | image=Themes.png
   row: Dock Applications | image=Apps.png
-section: iOS 5+ Notification
-section: System Wide Options
+section: iOS 5+ Notification (5 rows, 0 shown: scroll)
+section: System Wide Options (4 rows, 0 shown: scroll)
+view: Ad banner: no ad (black)
 end
 )";
 
@@ -71,15 +72,17 @@ TEST(SessionTest, BlockedStartShowsOnlyTheAlertAndNoEndsIt) {
     root.write("/etc/hosts", hosts);
     auto run = root.runScript("screen\nalert NO\nscreen\n");
     EXPECT_EQ(run.status, 0);
+    // "NO" ends the application: its answer comes first, and nothing after it runs.
     EXPECT_EQ(
         run.out,
-        "title: (none)\nback: (none)\nalert: Permissions Error\n"
+        "title: (none)\nback: (none)\nview: Ad banner: no ad (black)\nalert: Permissions Error\n"
         "  message: An ad blocking host file is installed. The app cannot run this way. Would you like to "
         "unblock the elements we need? (The app will need to be restarted after).\n"
-        "  button: YES, Fix Me\n  button: NO\nend\n");
+        "  button: YES, Fix Me\n  button: NO\nend\nok\n");
     EXPECT_EQ(root.read("/etc/hosts"), hosts);
 
-    run = root.runScript("alert YES, Fix Me\n");
+    run = root.runScript("alert \"YES, Fix Me\"\nscreen\n");
+    EXPECT_EQ(run.out, "ok\n");
     EXPECT_EQ(root.read("/etc/hosts"), "127.0.0.1 localhost\n");
     run = root.runScript("screen\n");
     EXPECT_EQ(run.out.substr(0, std::string("title: Togglepane\n").size()), "title: Togglepane\n");

@@ -157,3 +157,23 @@ TEST_F(AdsTest, CreationPreparesTheAdLibrariesFolders) {
 }
 
 }  // namespace
+
+// After the third failure no further source is started, but the refresh loop goes on at its interval: a
+// Mobclix ad that turns up later is asked for and shown.
+TEST_F(AdsTest, AfterTheThirdFailureTheLoopStillAsksMobclix) {
+    serve("0:60,1:60,2:30");
+    for (auto name : {"admob", "millennial", "mobclix"}) network(name, makerserver::AdMode::NoAd);
+    startAndWaitForOrder();
+    ASSERT_TRUE(waitFor([this] { return banner->currentAd() == 3; }));
+    EXPECT_EQ(asked(kMobclixAd), 1);
+    EXPECT_FALSE(banner->adTimerStopped());
+    EXPECT_TRUE(banner->hasRefreshPending());
+
+    network("mobclix", makerserver::AdMode::Ad);
+    advance(30);
+    ASSERT_TRUE(waitFor([this] { return banner->mobclixView()->hasAd() && top() == banner->mobclixView(); }));
+    EXPECT_EQ(asked(kMobclixAd), 2);
+    EXPECT_EQ(count("Trying mobclix now\n"), 1);  // asked by the loop, not started again
+    advance(30);
+    ASSERT_TRUE(waitFor([this] { return asked(kMobclixAd) == 3; }));
+}

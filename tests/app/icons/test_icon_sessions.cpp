@@ -39,10 +39,14 @@ class IconSessions40iPod : public IconSessions {
 TEST_F(IconSessions, HideIconsGoesThroughTheLibraryAndAnnouncesAtExit) {
     auto session = run("tap Hide Icons\nscreen\nswitch Bus Times off\nback\ntap Hide Icons\nscreen\nhome\n");
     EXPECT_EQ(session.status, 0);
-    EXPECT_NE(session.out.find("title: Off Hides\nback: Togglepane\nsection: (none)\n"
-                               "  row: App Store | switch=on | image=blankimage.png\n"
-                               "  row: Bus Times | switch=on | image=blankimage.png\n"),
-              std::string::npos)
+    // Each row names its icon (the standard image only keeps the room); the table says it holds more rows.
+    EXPECT_NE(
+        session.out.find("title: Off Hides\nback: Togglepane\n"
+                         "section: (none) (38 rows, 10 shown: scroll)\n"
+                         "  row: App Store | switch=on | image=blankimage.png | icon=AppStore.app/icon.png\n"
+                         "  row: Bus Times | switch=on | image=blankimage.png"
+                         " | icon=9C41D2B7E05F4A3896C7B1A2D3E4F506.webclip/icon.png\n"),
+        std::string::npos)
         << session.out;
     EXPECT_NE(session.out.find("  row: Bus Times | switch=off"), std::string::npos);
     EXPECT_NE(

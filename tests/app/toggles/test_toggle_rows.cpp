@@ -100,6 +100,29 @@ TEST_F(ToggleRowsTest, SwitchingOnDeletesTheMarkerAndAppendsSwitchingOffRemovesE
     EXPECT_EQ(saved("Toggles"), (Names{"B", "A"}));
 }
 
+// Items of other kinds in the stored list (a number, a dictionary another tool wrote) keep their places: only
+// the toggle's own name is added or removed.
+TEST_F(ToggleRowsTest, SwitchingKeepsForeignItemsOfTheListInPlace) {
+    using foundation::plist::Array;
+    using foundation::plist::Dict;
+    using foundation::plist::Value;
+    install({"Wi-Fi", "SSH", "Vibrate"});
+    root.setPreferences(
+        "<key>Toggles</key><array><string>Wi-Fi</string><integer>5</integer><string>SSH</string>"
+        "<dict><key>k</key><string>v</string></dict></array>");
+    launch();
+    openWindowList();
+    auto stored = [] {
+        foundation::Defaults fresh("com.marlowe.togglepane");
+        auto value = fresh.object("Toggles");
+        return value ? *value : Value();
+    };
+    ASSERT_EQ(run("switch Vibrate on"), "ok");
+    EXPECT_EQ(stored(), Value(Array{"Wi-Fi", 5, "SSH", Dict{{"k", "v"}}, "Vibrate"}));
+    ASSERT_EQ(run("switch Wi-Fi off"), "ok");
+    EXPECT_EQ(stored(), Value(Array{5, "SSH", Dict{{"k", "v"}}, "Vibrate"}));
+}
+
 TEST_F(ToggleRowsTest, NotificationRowsWriteTheirListButShowTheWindowTheme) {
     install({"A"});
     for (const char* file : {"on.png", "off.png"}) {

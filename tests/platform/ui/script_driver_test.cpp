@@ -35,9 +35,9 @@ const char* kMenu =
     "  row: Details | accessory=disclosure\n"
     "  row: Long List | accessory=disclosure\n"
     "  row: Checked | accessory=detail | image=Checkmark.png\n"
-    "section: Actions\n"
+    "section: Actions (2 rows, 1 shown: scroll)\n"
     "  row: Ask Name\n"
-    "section: Order\n"  // its rows are below the table's view: not asked for yet
+    "section: Order (3 rows, 0 shown: scroll)\n"  // its rows are below the table's view: not asked for yet
     "text: Ready\n"
     "image: Gear.png @ 290,450 30x30\n"
     "end";
@@ -46,7 +46,9 @@ TEST_F(ScriptTest, ScreenPrintsTheFrontScreen) {
     EXPECT_EQ(run("screen"), kMenu);
     EXPECT_EQ(run("scroll Blue"), "ok");
     std::string screen = run("screen");
-    EXPECT_NE(screen.find("section: Switches\nsection: Screens\n  row: Long List"), std::string::npos)
+    EXPECT_NE(screen.find("section: Switches (2 rows, 0 shown: scroll)\nsection: Screens (3 rows, 2 shown: "
+                          "scroll)\n  row: Long List"),
+              std::string::npos)
         << screen;
     EXPECT_NE(screen.find("section: Order\n  row: Red | image=Gear.png\n  row: Green | image=Gear.png\n"
                           "  row: Blue | image=Gear.png\ntext: Ready\n"),
@@ -146,6 +148,85 @@ TEST_F(ScriptTest, OverlayFromAnotherThreadAndWait) {
     EXPECT_EQ(run("wait 1.2"), "ok");
     EXPECT_EQ(run("screen").find("hud:"), std::string::npos);
     EXPECT_EQ(run("wait soon"), "error: usage: wait SECONDS");
+}
+
+TEST_F(ScriptTest, QuotedTextsPassAnyTextExactly) {
+    auto fieldText = [] {
+        auto snap = nlohmann::json::parse(run("screen --json"));
+        return snap["alerts"][0]["field"]["text"].get<std::string>();
+    };
+    ASSERT_EQ(run("tap \"Ask Name\""), "ok");
+    EXPECT_EQ(run("type \"Carrier #1\""), "ok");
+    EXPECT_EQ(fieldText(), "Carrier #1");
+    EXPECT_NE(run("screen").find("  field: Carrier #1\n"), std::string::npos);
+    EXPECT_EQ(run("type \" \""), "ok");
+    EXPECT_EQ(fieldText(), " ");
+    EXPECT_EQ(run(R"(type "a \"b\" \\ c\nd\u0001\u00e9")"), "ok");
+    EXPECT_EQ(fieldText(), "a \"b\" \\ c\nd\x01\xc3\xa9");
+    // The screen block writes it back with the same escapes.
+    EXPECT_NE(run("screen").find(R"(  field: a "b" \\ c\nd\u0001)"), std::string::npos) << run("screen");
+    EXPECT_EQ(run("type \"  both ends  \"   # a comment after the quote"), "ok");
+    EXPECT_EQ(fieldText(), "  both ends  ");
+    EXPECT_EQ(run("type \"\""), "ok");
+    EXPECT_EQ(fieldText(), "");
+
+    // Outside quotes a "#" that begins a word starts a comment; inside a word it is text.
+    EXPECT_EQ(run("type Carrier #1"), "ok");
+    EXPECT_EQ(fieldText(), "Carrier");
+    EXPECT_EQ(run("type Carrier#1"), "ok");
+    EXPECT_EQ(fieldText(), "Carrier#1");
+    EXPECT_EQ(run("  # an indented comment"), "");
+
+    EXPECT_EQ(run("type \"open"), "error: the quoted text has no closing quote");
+    EXPECT_EQ(run("type \"a\" b"), "error: unexpected text after the quoted text: b");
+    EXPECT_EQ(run("type \"a\"b"), "error: a quoted text must be followed by a blank");
+    EXPECT_EQ(run("type \"tab\\there\""), "ok");  // the escape, not a raw tab
+    EXPECT_EQ(run("type \"raw\ttab\""),
+              "error: bad quoted text (escapes: \\\" \\\\ \\n \\r \\t \\uXXXX; no raw control characters)");
+    EXPECT_EQ(run("alert \"OK\""), "ok");
+    EXPECT_NE(run("screen").find("text: Hello, tab\\there\n"), std::string::npos);
+
+    EXPECT_EQ(run("switch \"Bluetooth\" on # and a comment"), "ok");
+    EXPECT_NE(run("screen").find("  row: Bluetooth | switch=on\n"), std::string::npos);
+    EXPECT_EQ(run("switch \"Bluetooth\""), "error: usage: switch TEXT on|off");
+    EXPECT_EQ(run("detail \"Checked\""), "ok");
+    EXPECT_EQ(run("scroll \"Item 5\""), "error: no row with text: Item 5");
+}
+
+TEST_F(ScriptTest, HelpListsEveryCommandTheDriverTakes) {
+    std::string help = run("help");
+    EXPECT_EQ(help.substr(help.size() - 4), "\nend");
+    EXPECT_NE(help.find("  switch TEXT on|off"), std::string::npos) << help;
+    EXPECT_NE(help.find("quoted text"), std::string::npos);
+    EXPECT_NE(help.find("Comments:"), std::string::npos);
+    // Every command listed is one the driver knows, with its meaning on the same line.
+    std::istringstream lines(help);
+    int listed = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  ", 0) != 0 || line.size() < 3 || line[2] == ' ' || line[2] == '(') continue;
+        std::string name = line.substr(2, line.find(' ', 2) - 2);
+        if (name == "home") continue;  // it would end the application
+        EXPECT_NE(run(name).rfind("error: unknown command", 0), 0u) << name;
+        EXPECT_GT(line.size(), 24u) << line;
+        ++listed;
+    }
+    EXPECT_EQ(listed, 11);
+}
+
+// A command that ends the application answers before the orderly exit runs: here an alert button does it.
+TEST_F(ScriptTest, AnAnswerComesBeforeTheApplicationEnds) {
+    struct Quitter : ui::AlertDelegate {
+        void alertViewClickedButtonAtIndex(ui::Alert&, int) override {
+            ui::Application::shared().terminateWithSuccess();
+        }
+    } quitter;
+    std::ostringstream out;
+    ui::Application::shared().setExitHandler([&](int status) { out << "exit " << status << "\n"; });
+    ui::Alert::create("Leave?", "", &quitter, {"Quit"})->show();
+    settle();
+    std::istringstream in("alert Quit\ntap Details\nhome\n");
+    EXPECT_EQ(ui::runScript(in, out), 0);
+    EXPECT_EQ(out.str(), "ok\nexit 0\nok\nok\nexit 0\n");
 }
 
 TEST_F(ScriptTest, JsonFormCarriesFramesAndIds) {
