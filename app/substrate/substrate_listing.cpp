@@ -8,6 +8,7 @@
 
 #include "foundation/device.h"
 #include "foundation/files.h"
+#include "foundation/root_path.h"
 
 namespace togglepane::substrate {
 namespace {
@@ -36,7 +37,7 @@ std::vector<AddOn> addOnsIn(const std::vector<std::string>& names) {
 }
 
 std::vector<AddOn> listAddOns() {
-    return addOnsIn(foundation::files::list(kDirectory));
+    return addOnsIn(foundation::files::listForShowing(kDirectory));
 }
 
 std::string libraryPath(const std::string& name, bool on) {
@@ -44,21 +45,30 @@ std::string libraryPath(const std::string& name, bool on) {
 }
 
 foundation::Status setAddOnState(const std::string& name, bool on) {
-    const std::string from = foundation::realPath(libraryPath(name, !on));
-    const std::string to = foundation::realPath(libraryPath(name, on));
-    if (from.empty() || to.empty()) return foundation::Status::failure("rename " + name + ": no device root");
+    namespace files = foundation::files;
+    const std::string fromPath = libraryPath(name, !on);
+    const std::string toPath = libraryPath(name, on);
+    // Both names in their folder as found inside the root: a link on the way never leads the rename out.
+    foundation::Result<files::InFolder> from = files::openFolderOf(fromPath);
+    if (!from) return foundation::Status::failure("rename " + from.error().message());
+    foundation::Result<files::InFolder> to = files::openFolderOf(toPath);
+    if (!to) return foundation::Status::failure("rename " + to.error().message());
+    const int fromDir = from->folder.get(), toDir = to->folder.get();
+    const char* fromName = from->name.c_str();
+    const char* toName = to->name.c_str();
     // A plain rename would silently replace a library of the same name in the other state (say, a newer
     // version installed while the add-on was off); refuse instead.
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(fromDir, fromName, toDir, toName, RENAME_NOREPLACE) == 0)
         return foundation::Status::success();
     if (errno != EINVAL && errno != ENOSYS)
-        return foundation::Status::failure("rename " + from + ": " + ::strerror(errno));
+        return foundation::Status::failure("rename " + fromPath + ": " + ::strerror(errno));
     // File systems without the no-replace flag: check first (a narrow race, but never a silent overwrite
     // of a file that was already there).
     struct stat existing;
-    if (::lstat(to.c_str(), &existing) == 0) return foundation::Status::failure("rename " + to + ": exists");
-    if (::rename(from.c_str(), to.c_str()) != 0)
-        return foundation::Status::failure("rename " + from + ": " + ::strerror(errno));
+    if (::fstatat(toDir, toName, &existing, AT_SYMLINK_NOFOLLOW) == 0)
+        return foundation::Status::failure("rename " + toPath + ": exists");
+    if (::renameat(fromDir, fromName, toDir, toName) != 0)
+        return foundation::Status::failure("rename " + fromPath + ": " + ::strerror(errno));
     return foundation::Status::success();
 }
 

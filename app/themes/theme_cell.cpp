@@ -46,7 +46,7 @@ void ThemeCell::makeImages() {
 
 void ThemeCell::loadToggles() {
     const std::string folder = themes::themePath(nameString);
-    for (const std::string& entry : foundation::files::list(folder)) {
+    for (const std::string& entry : foundation::files::listForShowing(folder)) {
         if (foundation::hasSuffix(entry, ".png")) continue;
         toggleArray.push_back(entry);
         std::erase_if(toggleArray,

@@ -10,7 +10,7 @@ std::string themePath(const std::string& name) {
 
 std::vector<std::string> listThemes() {
     std::vector<std::string> names;
-    for (std::string& entry : foundation::files::list(kThemesPath)) {
+    for (std::string& entry : foundation::files::listForShowing(kThemesPath)) {
         if (entry.empty() || entry == ".localized" || entry == ".DS_Store") continue;
         names.push_back(std::move(entry));
     }

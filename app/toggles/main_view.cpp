@@ -5,6 +5,7 @@
 #include "foundation/defaults.h"
 #include "foundation/device.h"
 #include "foundation/files.h"
+#include "foundation/log.h"
 #include "shell/togglepane_app.h"
 #include "toggles/switch_view_cell.h"
 #include "toggles/toggle_store.h"
@@ -30,8 +31,12 @@ void MainView::setNotificationSection(bool notification) {
 void MainView::reloadArray() {
     std::vector<std::string> saved =
         foundation::Defaults::standard().stringArray(toggles::listKey(Notification == 1));
-    toggleArray =
-        toggles::displayOrder(toggles::installedToggles(), saved, foundation::Device::shared().model());
+    auto installed = toggles::installedToggles();
+    // A missing folder holds no toggles; one that cannot be read holds unknown ones.
+    installedUnknown = !installed && installed.error().code != foundation::ErrorCode::NotFound;
+    if (installedUnknown) foundation::log("Cannot list " + installed.error().message());
+    toggleArray = toggles::displayOrder(installed ? std::move(*installed) : std::vector<std::string>{}, saved,
+                                        foundation::Device::shared().model());
 }
 
 bool MainView::toggleIsOn(const std::string& name) const {
@@ -52,6 +57,7 @@ void MainView::editOrder() {
 
 // Only enabled toggles keep a place: a disabled one has no position in the stored list.
 void MainView::saveOrder() {
+    if (installedUnknown) return;  // the stored list stays as it was rather than lose every name in it
     std::vector<std::string> enabled;
     for (const std::string& name : toggleArray)
         if (toggleIsOn(name)) enabled.push_back(name);

@@ -42,6 +42,9 @@ class MainView : public ui::View, public ui::TableDataSource, public ui::TableDe
 
     std::shared_ptr<ui::TableView> homeTable;
     std::vector<std::string> toggleArray;
+    // The toggle folder could not be read: the rows are not what is installed, so no order is saved from
+    // them.
+    bool installedUnknown = false;
     unsigned char Notification = 0;
 };
 

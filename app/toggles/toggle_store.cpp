@@ -15,7 +15,7 @@ std::string offMarkerPath(const std::string& name) {
     return std::string(kTogglesPath) + "/" + name + "/OFF";
 }
 
-std::vector<std::string> installedToggles() {
+foundation::Result<std::vector<std::string>> installedToggles() {
     return foundation::files::list(kTogglesPath);
 }
 

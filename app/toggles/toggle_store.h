@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/result.h"
+
 namespace togglepane::toggles {
 
 inline constexpr const char* kTogglesPath = "/var/mobile/Library/Togglepane/Toggles";
@@ -14,8 +16,9 @@ const char* listKey(bool notification);
 // "/var/mobile/Library/Togglepane/Toggles/<name>/OFF".
 std::string offMarkerPath(const std::string& name);
 
-// Entry names of the toggle folder in file-system order (nothing when the folder is missing).
-std::vector<std::string> installedToggles();
+// Entry names of the toggle folder in file-system order; an error when it cannot be listed (missing:
+// NotFound).
+foundation::Result<std::vector<std::string>> installedToggles();
 
 // The rows of the list screen: the names of `saved` that are installed, first occurrence only and in saved
 // order, then the other installed names in their order; never ".localized" or ".DS_Store", and on a device

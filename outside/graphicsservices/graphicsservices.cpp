@@ -26,17 +26,17 @@ std::string printable(const char* text) {
 
 extern "C" __attribute__((visibility("default"))) void GSSendAppPreferencesChanged(const char* applicationId,
                                                                                    const char* key) {
-    std::optional<std::string> path = outside::realPath(GRAPHICS_SERVICES_LOG_PATH);
-    if (!path) return;
-    outside::makeParentFolders(GRAPHICS_SERVICES_LOG_PATH);
+    foundation::files::Fd root = outside::openRoot();
+    if (root.get() < 0) return;
+    outside::makeParentFolders(root.get(), GRAPHICS_SERVICES_LOG_PATH);
     std::string line =
         "GSSendAppPreferencesChanged " + printable(applicationId) + " " + printable(key) + "\n";
-    int fd = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return;
+    auto fd = foundation::files::openAt(root.get(), GRAPHICS_SERVICES_LOG_PATH,
+                                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0644);
+    if (!fd) return;
     // A single append keeps lines from different processes whole.
     ssize_t n;
     do {
-        n = ::write(fd, line.data(), line.size());
+        n = ::write(fd->get(), line.data(), line.size());
     } while (n < 0 && errno == EINTR);
-    ::close(fd);
 }

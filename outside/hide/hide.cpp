@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <plist/plist.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,13 +37,14 @@ struct State {
     std::unique_ptr<void, void (*)(plist_t)> root{nullptr, plist_free};
 };
 
-std::optional<std::string> readWhole(const std::string& path, bool* missing) {
+std::optional<std::string> readWhole(int root, bool* missing) {
     *missing = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *missing = errno == ENOENT;
+    auto opened = foundation::files::openAt(root, HIDE_LIBRARY_STATE_PATH, O_RDONLY);
+    if (!opened) {
+        *missing = opened.error().sysErrno == ENOENT;
         return std::nullopt;
     }
+    int fd = opened->release();
     std::string bytes;
     char buffer[8192];
     for (;;) {
@@ -59,10 +61,10 @@ std::optional<std::string> readWhole(const std::string& path, bool* missing) {
     return bytes;
 }
 
-State readState(const std::string& path) {
+State readState(int rootFolder) {
     State state;
     bool missing = false;
-    std::optional<std::string> bytes = readWhole(path, &missing);
+    std::optional<std::string> bytes = readWhole(rootFolder, &missing);
     if (!bytes) {
         state.readable = missing;
         if (missing) state.root.reset(plist_new_dict());
@@ -103,8 +105,9 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-// Whole file to a temporary in the same folder, synced, then renamed over the old one.
-bool writeState(const std::string& path, const State& state) {
+// Whole file to a temporary in the same folder (made anew, never a file or link found there), synced, then
+// renamed over the old one.
+bool writeState(int folder, const std::string& name, const State& state) {
     plist_t array = plist_new_array();
     for (const std::string& id : state.hidden) plist_array_append_item(array, plist_new_string(id.c_str()));
     plist_dict_set_item(state.root.get(), kKey, array);
@@ -113,28 +116,32 @@ bool writeState(const std::string& path, const State& state) {
     plist_to_xml(state.root.get(), &xml, &length);
     if (xml == nullptr) return false;
 
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        unsigned char random[6] = {};
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) break;
+        temp = name + ".";
+        for (unsigned char r : random)
+            temp += "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[r % 62];
+        fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     bool ok = fd >= 0;
     if (ok) {
         ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, xml, length) && ::fsync(fd) == 0;
         ok = ::close(fd) == 0 && ok;
-        ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-        if (!ok) ::unlink(temp.c_str());
+        ok = ok && ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
+        if (!ok) ::unlinkat(folder, temp.c_str(), 0);
     }
     plist_to_xml_free(xml);
     return ok;
 }
 
-std::string parentOf(const std::string& path) {
-    return path.substr(0, path.find_last_of('/'));
-}
-
 // Holds an exclusive lock on the state file's folder for the duration of a read-modify-write.
 class FolderLock {
   public:
-    explicit FolderLock(const std::string& dir)
-        : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    explicit FolderLock(int folder) : fd_(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
     ~FolderLock() {
@@ -155,24 +162,25 @@ bool validIdentifier(const char* id) {
 template <class Change>
 bool update(const char* displayId, Change change) {
     if (!validIdentifier(displayId)) return false;
-    std::optional<std::string> path = outside::realPath(HIDE_LIBRARY_STATE_PATH);
-    if (!path) return false;
-    std::string dir = parentOf(*path);
-    outside::makeParentFolders(HIDE_LIBRARY_STATE_PATH);
-    FolderLock lock(dir);
-    State state = readState(*path);
+    foundation::files::Fd root = outside::openRoot();
+    if (root.get() < 0) return false;
+    outside::makeParentFolders(root.get(), HIDE_LIBRARY_STATE_PATH);
+    auto at = foundation::files::openFolderAt(root.get(), HIDE_LIBRARY_STATE_PATH);
+    if (!at) return false;
+    FolderLock lock(at->folder.get());
+    State state = readState(root.get());
     if (!state.readable) return false;  // never save over a file we could not understand
     if (!change(state.hidden, std::string(displayId))) return false;
-    return writeState(*path, state);
+    return writeState(at->folder.get(), at->name, state);
 }
 
 }  // namespace
 
 HIDE_EXPORT bool IsIconHiddenDisplayId(const char* displayId) {
     if (!validIdentifier(displayId)) return false;
-    std::optional<std::string> path = outside::realPath(HIDE_LIBRARY_STATE_PATH);
-    if (!path) return false;
-    State state = readState(*path);
+    foundation::files::Fd root = outside::openRoot();
+    if (root.get() < 0) return false;
+    State state = readState(root.get());
     return std::find(state.hidden.begin(), state.hidden.end(), displayId) != state.hidden.end();
 }
 

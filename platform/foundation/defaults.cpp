@@ -12,6 +12,7 @@
 #include "foundation/device.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
+#include "foundation/root_path.h"
 #include "foundation/strings.h"
 
 namespace foundation {
@@ -25,8 +26,7 @@ constexpr const char* kPreferencesDirectory = "/var/mobile/Library/Preferences";
 // processes synchronizing at once do not drop each other's keys. Locking the directory leaves no extra file.
 class DirectoryLock {
   public:
-    explicit DirectoryLock(const std::string& realDir)
-        : fd_(::open(realDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    explicit DirectoryLock(const std::string& directory) : fd_(openDirectory(directory)) {
         if (fd_ >= 0) {
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -39,6 +39,10 @@ class DirectoryLock {
     DirectoryLock& operator=(const DirectoryLock&) = delete;
 
   private:
+    static int openDirectory(const std::string& directory) {
+        Result<files::Fd> fd = files::openInRoot(directory, O_RDONLY | O_DIRECTORY);
+        return fd ? fd->release() : -1;
+    }
     int fd_;
 };
 
@@ -148,7 +152,7 @@ Status Defaults::synchronize() {
     if (!changedKeys_.empty() && !files::isDirectory(directory)) {
         if (Status made = files::mkdirs(directory); !made) return made;
     }
-    DirectoryLock lock(realPath(directory));
+    DirectoryLock lock(directory);
 
     // Start from what is on disk now (another process may have written), then lay our changes over it.
     plist::ReadResult disk = plist::readDictionary(path_);

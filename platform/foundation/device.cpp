@@ -1,5 +1,6 @@
 #include "foundation/device.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,35 +10,12 @@
 
 #include "foundation/log.h"
 #include "foundation/plist.h"
+#include "foundation/root_path.h"
 #include "foundation/strings.h"
 
 namespace foundation {
 
 namespace {
-
-// Lexical clean-up of an absolute or relative path: components joined by single slashes, "." dropped, ".."
-// taking away the previous component and never climbing above the start. Gives "" for the top.
-std::string cleanComponents(std::string_view path) {
-    std::vector<std::string_view> parts;
-    size_t i = 0;
-    while (i < path.size()) {
-        size_t j = path.find('/', i);
-        if (j == std::string_view::npos) j = path.size();
-        std::string_view part = path.substr(i, j - i);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        i = j + 1;
-    }
-    std::string out;
-    for (std::string_view part : parts) {
-        out += '/';
-        out += part;
-    }
-    return out;
-}
 
 std::string absoluteRoot(std::string root) {
     if (root.empty() || root[0] != '/') {
@@ -48,7 +26,7 @@ std::string absoluteRoot(std::string root) {
         }
         root = cwd + "/" + root;
     }
-    return cleanComponents(root);
+    return files::cleanDevicePath(root);
 }
 
 bool isDirectoryReal(const std::string& path) {
@@ -66,9 +44,15 @@ std::mutex& sharedMutex() {
     static std::mutex m;
     return m;
 }
+// Guarded by sharedMutex; dropped whenever the shared device changes.
+std::shared_ptr<const Device::RootDescriptor>& rootDescriptorSlot() {
+    static std::shared_ptr<const Device::RootDescriptor> slot;
+    return slot;
+}
 
 std::optional<std::string> readDeviceString(const Device& device, const char* file, const char* key) {
-    plist::ReadResult result = plist::readDictionaryReal(device.real(file));
+    plist::ReadResult result = &device == &Device::shared() ? plist::readDictionary(file)
+                                                            : plist::readDictionaryReal(device.real(file));
     if (!result.ok()) return std::nullopt;
     const plist::Dict* dict = result.value.get<plist::Dict>();
     auto it = dict->find(key);
@@ -112,8 +96,16 @@ std::optional<Device> Device::fromOptions(const std::optional<std::string>& root
     return device;
 }
 
+Device::RootDescriptor::~RootDescriptor() {
+    if (fd >= 0) ::close(fd);
+}
+
 const Device& Device::shared() {
     std::lock_guard<std::mutex> lock(sharedMutex());
+    return sharedLocked();
+}
+
+const Device& Device::sharedLocked() {
     std::unique_ptr<Device>& slot = sharedSlot();
     if (!slot) {
         const char* env = std::getenv("TOGGLEPANE_ROOT");
@@ -133,13 +125,29 @@ void Device::setShared(Device device) {
     std::unique_ptr<Device>& slot = sharedSlot();
     if (slot) retired.push_back(std::move(slot));
     slot = std::make_unique<Device>(std::move(device));
+    rootDescriptorSlot().reset();
+}
+
+std::shared_ptr<const Device::RootDescriptor> Device::sharedRootDescriptor() {
+    std::lock_guard<std::mutex> lock(sharedMutex());
+    const Device& device = sharedLocked();
+    std::shared_ptr<const RootDescriptor>& slot = rootDescriptorSlot();
+    if (!slot && device.isConfigured()) {
+        const std::string& root = device.root();
+        int fd = ::open(root.empty() ? "/" : root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        // A root that cannot be opened now may be made later (a test, an installer): not remembered.
+        if (fd >= 0) {
+            auto descriptor = std::make_shared<RootDescriptor>();
+            descriptor->fd = fd;
+            slot = std::move(descriptor);
+        }
+    }
+    return slot;
 }
 
 std::string Device::real(std::string_view devicePath) const {
     if (!configured_) return {};
-    // The system calls stop at a NUL byte; cut there first, or "..\0" would pass as a name and act as "..".
-    devicePath = devicePath.substr(0, devicePath.find('\0'));
-    std::string inside = cleanComponents(devicePath);
+    std::string inside = files::cleanDevicePath(devicePath);
     if (inside.empty()) return root_.empty() ? "/" : root_;
     return root_ + inside;
 }

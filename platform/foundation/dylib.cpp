@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/device.h"
+#include "foundation/root_path.h"
 
 namespace foundation {
 namespace {
@@ -45,7 +46,10 @@ std::map<std::string, ClassFactory>& registry() {
 
 std::unique_ptr<DynamicLibrary> DynamicLibrary::open(std::string_view devicePath, Binding binding,
                                                      std::string* error) {
-    std::string real = realPath(devicePath);
+    // The loader takes a path: the one the device path leads to inside the root, links resolved there.
+    Result<files::ResolvedPath> resolved = files::resolveInRoot(devicePath, true);
+    std::string real;
+    if (resolved) real = realPath(resolved->devicePath);
     struct stat st;
     if (real.empty() || ::stat(real.c_str(), &st) != 0) {
         if (error) *error = std::string(devicePath) + ": no such file";

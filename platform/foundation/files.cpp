@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "foundation/device.h"
 #include "foundation/log.h"
+#include "foundation/root_path.h"
 
 namespace foundation::files {
 
@@ -21,21 +23,9 @@ Status errnoFailure(std::string_view what, std::string_view path, int err) {
     return Status::failure(std::string(what) + " " + std::string(path) + ": " + std::strerror(err));
 }
 
-// Closes on scope exit; the value -1 means nothing to close.
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    int release() {
-        int f = fd;
-        fd = -1;
-        return f;
-    }
-};
+Status failure(std::string_view what, const Error& error) {
+    return Status::failure(std::string(what) + " " + error.message());
+}
 
 bool writeAll(int fd, std::string_view bytes) {
     const char* p = bytes.data();
@@ -50,18 +40,6 @@ bool writeAll(int fd, std::string_view bytes) {
         left -= static_cast<size_t>(n);
     }
     return true;
-}
-
-std::string parentOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Removes `name` inside the directory `dirfd` without following symbolic links: a link is removed as a link,
@@ -90,52 +68,98 @@ bool removeTree(int dirfd, const char* name) {
     return ok;
 }
 
-bool isDeviceRoot(const std::string& real) {
-    const Device& device = Device::shared();
-    return real == (device.root().empty() ? "/" : device.root());
+// A name for a temporary file that nobody can guess ahead of us.
+std::string temporaryName(const std::string& base) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char random[8] = {};
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        // Without the kernel's randomness the name is only less hard to guess; O_EXCL still refuses a plant.
+        for (unsigned char& r : random) r = static_cast<unsigned char>(std::rand());
+    }
+    std::string name = "." + base + ".tmp-";
+    for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    return name;
+}
+
+// Makes a new file at `name` in `folder`, never following or reusing what is there; retries with a fresh
+// name (temporary files) or after removing again (a racing plant) a few times.
+Fd createExclusive(int folder, const std::string& name, mode_t mode) {
+    return Fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+}
+
+std::shared_ptr<const Device::RootDescriptor> sharedRoot() {
+    return Device::sharedRootDescriptor();
 }
 
 }  // namespace
 
+// The shared device's root descriptor is held for the length of each call: a root replaced meanwhile (tests
+// do) stays open until the call is done.
+Result<Fd> openInRoot(std::string_view devicePath, int flags, mode_t mode) {
+    auto root = sharedRoot();
+    return openAt(root ? root->fd : -1, devicePath, flags, mode);
+}
+
+Result<InFolder> openFolderOf(std::string_view devicePath) {
+    auto root = sharedRoot();
+    return openFolderAt(root ? root->fd : -1, devicePath);
+}
+
+Result<ResolvedPath> resolveInRoot(std::string_view devicePath, bool followLast) {
+    auto root = sharedRoot();
+    return resolveAt(root ? root->fd : -1, devicePath, followLast);
+}
+
 bool exists(std::string_view devicePath) {
-    std::string real = realPath(devicePath);
+    Result<InFolder> at = openFolderOf(devicePath);
+    if (!at)
+        return at.error().code == ErrorCode::Refused && at.error().sysErrno == 0 &&
+               Device::sharedRootDescriptor() != nullptr;  // the root itself
     struct stat st;
-    return !real.empty() && ::lstat(real.c_str(), &st) == 0;
+    return ::fstatat(at->folder.get(), at->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool isDirectory(std::string_view devicePath) {
-    std::string real = realPath(devicePath);
-    struct stat st;
-    return !real.empty() && ::stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return openInRoot(devicePath, O_PATH | O_DIRECTORY).ok();
 }
 
-std::vector<std::string> list(std::string_view devicePath) {
+Result<std::vector<std::string>> list(std::string_view devicePath) {
+    Result<Fd> opened = openInRoot(devicePath, O_RDONLY | O_DIRECTORY);
+    if (!opened) return opened.error();
+    DIR* dir = ::fdopendir(opened->get());
+    if (!dir) return Error::fromErrno(errno, std::string(devicePath));
+    opened->release();
     std::vector<std::string> names;
-    std::string real = realPath(devicePath);
-    if (real.empty()) return names;
-    DIR* dir = ::opendir(real.c_str());
-    if (!dir) return names;
+    errno = 0;
     while (dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        names.emplace_back(entry->d_name);
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+        errno = 0;
     }
+    const int err = errno;  // readdir's end and its failure look alike but for errno
     ::closedir(dir);
+    if (err != 0) return Error::fromErrno(err, std::string(devicePath));
     return names;
 }
 
+std::vector<std::string> listForShowing(std::string_view devicePath) {
+    Result<std::vector<std::string>> names = list(devicePath);
+    if (names) return std::move(*names);
+    if (names.error().code != ErrorCode::NotFound) log("Cannot list " + names.error().message());
+    return {};
+}
+
 std::optional<std::string> read(std::string_view devicePath) {
-    std::string real = realPath(devicePath);
-    if (real.empty()) return std::nullopt;
-    Fd fd(::open(real.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.fd < 0) return std::nullopt;
+    Result<Fd> fd = openInRoot(devicePath, O_RDONLY);
+    if (!fd) return std::nullopt;
     std::string bytes;
     // One allocation for the whole file where its size is known (large hosts files, caches).
     struct stat st;
-    if (::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    if (::fstat(fd->get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
         bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
-        ssize_t n = ::read(fd.fd, buffer, sizeof buffer);
+        ssize_t n = ::read(fd->get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;
@@ -146,123 +170,157 @@ std::optional<std::string> read(std::string_view devicePath) {
     return bytes;
 }
 
-Status writeAtomic(std::string_view devicePath, std::string_view bytes, std::optional<mode_t> mode) {
-    std::string real = realPath(devicePath);
-    if (real.empty()) return Status::failure("write " + std::string(devicePath) + ": no device root");
-    return writeAtomicReal(real, bytes, mode);
-}
-
-// The atomic write itself; writeAtomicReal adds the log line when it fails.
-static Status writeWhole(const std::string& target, std::string_view bytes, std::optional<mode_t> mode) {
+// The atomic write itself; writeAtomic adds the log line when it fails.
+static Status writeWhole(std::string_view target, std::string_view bytes, std::optional<mode_t> mode) {
     if (target.empty() || target.back() == '/')
-        return Status::failure("write: no file name in \"" + target + "\"");
-    const std::string dir = parentOf(target);
+        return Status::failure("write: no file name in \"" + std::string(target) + "\"");
+    Result<InFolder> at = openFolderOf(target);
+    if (!at) return failure("write", at.error());
+    const int folder = at->folder.get();
+    const std::string& name = at->name;
 
+    // The old file's mode and owner, from the name itself: a link there is replaced, not copied from.
     struct stat old;
-    const bool hadOld = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool hadOld =
+        ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
     const mode_t finalMode = mode ? *mode : hadOld ? (old.st_mode & 07777) : 0644;
 
-    std::string temp = dir + "/." + baseOf(target) + ".tmp-XXXXXX";
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.fd < 0) return errnoFailure("create temporary file for", target, errno);
+    std::string temp;
+    Fd fd;
+    for (int attempt = 0; attempt < 8 && fd.get() < 0; ++attempt) {
+        temp = temporaryName(name);
+        fd = createExclusive(folder, temp, 0600);
+        if (fd.get() < 0 && errno != EEXIST) break;
+    }
+    if (fd.get() < 0) return errnoFailure("create temporary file for", target, errno);
     auto fail = [&](std::string_view what) {
         int err = errno;
-        ::unlink(temp.c_str());
+        ::unlinkat(folder, temp.c_str(), 0);
         return errnoFailure(what, target, err);
     };
-    if (!writeAll(fd.fd, bytes)) return fail("write");
+    if (!writeAll(fd.get(), bytes)) return fail("write");
     // The owner is kept when we are allowed to (root editing a file of the mobile user); otherwise it stays
     // ours.
-    if (hadOld) (void)!::fchown(fd.fd, old.st_uid, old.st_gid);
-    if (::fchmod(fd.fd, finalMode) != 0) return fail("chmod");
-    if (::fsync(fd.fd) != 0) return fail("sync");
+    if (hadOld) (void)!::fchown(fd.get(), old.st_uid, old.st_gid);
+    if (::fchmod(fd.get(), finalMode) != 0) return fail("chmod");
+    if (::fsync(fd.get()) != 0) return fail("sync");
     if (::close(fd.release()) != 0) return fail("close");
-    if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename over");
+    if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) return fail("rename over");
 
     // The rename is durable only once the directory itself is on disk.
-    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.fd < 0 || ::fsync(dirFd.fd) != 0) {
+    Fd dirFd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() < 0 || ::fsync(dirFd.get()) != 0) {
         // The new contents are in place; only durability across a power loss is in doubt.
-        if (errno != EINVAL && errno != EROFS) return errnoFailure("sync directory of", target, errno);
+        if (errno != EINVAL && errno != EROFS && errno != EACCES)
+            return errnoFailure("sync directory of", target, errno);
     }
     return Status::success();
 }
 
-Status writeAtomicReal(const std::string& target, std::string_view bytes, std::optional<mode_t> mode) {
-    Status status = writeWhole(target, bytes, mode);
+Status writeAtomic(std::string_view devicePath, std::string_view bytes, std::optional<mode_t> mode) {
+    Status status = writeWhole(devicePath, bytes, mode);
     // Most callers can only carry on when a write fails (a full disk, a read-only root); the log says
     // which file kept its old contents and why.
     if (!status) log("Failed to " + status.message);
     return status;
 }
 
-Status createEmpty(std::string_view devicePath) {
-    std::string real = realPath(devicePath);
-    if (real.empty()) return Status::failure("create " + std::string(devicePath) + ": no device root");
-    int fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return errnoFailure("create", devicePath, errno);
-    ::close(fd);
+Status createFresh(std::string_view devicePath, std::string_view bytes, mode_t mode,
+                   std::optional<Owner> owner) {
+    Result<InFolder> at = openFolderOf(devicePath);
+    if (!at) return failure("create", at.error());
+    const int folder = at->folder.get();
+    const char* name = at->name.c_str();
+    Fd fd;
+    // Someone may plant a name again between the removal and the creation: a few rounds, then give up.
+    for (int attempt = 0; attempt < 4 && fd.get() < 0; ++attempt) {
+        if (::unlinkat(folder, name, 0) != 0 && errno != ENOENT)
+            return errnoFailure("replace", devicePath, errno);
+        fd = createExclusive(folder, name, 0600);
+        if (fd.get() < 0 && errno != EEXIST) break;
+    }
+    if (fd.get() < 0) return errnoFailure("create", devicePath, errno);
+    if (!writeAll(fd.get(), bytes)) return errnoFailure("write", devicePath, errno);
+    // Owner before mode: a change of owner clears the set-id bits.
+    if (owner && ::fchown(fd.get(), owner->uid, owner->gid) != 0)
+        return errnoFailure("chown", devicePath, errno);
+    if (::fchmod(fd.get(), mode) != 0) return errnoFailure("chmod", devicePath, errno);
+    if (::close(fd.release()) != 0) return errnoFailure("close", devicePath, errno);
     return Status::success();
 }
 
 Status remove(std::string_view devicePath) {
-    std::string real = realPath(devicePath);
-    if (real.empty() || isDeviceRoot(real))
-        return Status::failure("refusing to remove " + std::string(devicePath));
-    if (::remove(real.c_str()) != 0) return errnoFailure("remove", devicePath, errno);
-    return Status::success();
+    Result<InFolder> at = openFolderOf(devicePath);
+    if (!at) {
+        if (at.error().code == ErrorCode::Refused)
+            return Status::failure("refusing to remove " + std::string(devicePath));
+        return failure("remove", at.error());
+    }
+    if (::unlinkat(at->folder.get(), at->name.c_str(), 0) == 0) return Status::success();
+    if (errno == EISDIR && ::unlinkat(at->folder.get(), at->name.c_str(), AT_REMOVEDIR) == 0)
+        return Status::success();
+    return errnoFailure("remove", devicePath, errno);
 }
 
 Status removeAll(std::string_view devicePath) {
-    std::string real = realPath(devicePath);
-    if (real.empty() || isDeviceRoot(real))
-        return Status::failure("refusing to remove " + std::string(devicePath));
-    Fd parent(::open(parentOf(real).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (parent.fd < 0) {
-        if (errno == ENOENT) return Status::success();
-        return errnoFailure("remove", devicePath, errno);
+    Result<InFolder> at = openFolderOf(devicePath);
+    if (!at) {
+        if (at.error().code == ErrorCode::NotFound) return Status::success();
+        if (at.error().code == ErrorCode::Refused)
+            return Status::failure("refusing to remove " + std::string(devicePath));
+        return failure("remove", at.error());
     }
-    if (!removeTree(parent.fd, baseOf(real).c_str())) return errnoFailure("remove", devicePath, errno);
+    if (!removeTree(at->folder.get(), at->name.c_str())) return errnoFailure("remove", devicePath, errno);
     return Status::success();
 }
 
 Status rename(std::string_view fromDevicePath, std::string_view toDevicePath) {
-    std::string from = realPath(fromDevicePath);
-    std::string to = realPath(toDevicePath);
-    if (from.empty() || to.empty())
-        return Status::failure("rename " + std::string(fromDevicePath) + ": no device root");
-    if (::rename(from.c_str(), to.c_str()) != 0) return errnoFailure("rename", fromDevicePath, errno);
+    Result<InFolder> from = openFolderOf(fromDevicePath);
+    if (!from) return failure("rename", from.error());
+    Result<InFolder> to = openFolderOf(toDevicePath);
+    if (!to) return failure("rename", to.error());
+    if (::renameat(from->folder.get(), from->name.c_str(), to->folder.get(), to->name.c_str()) != 0)
+        return errnoFailure("rename", fromDevicePath, errno);
     return Status::success();
 }
 
 Status chmod(std::string_view devicePath, mode_t mode) {
-    std::string real = realPath(devicePath);
-    if (real.empty()) return Status::failure("chmod " + std::string(devicePath) + ": no device root");
-    if (::chmod(real.c_str(), mode) != 0) return errnoFailure("chmod", devicePath, errno);
+    Result<InFolder> at = openFolderOf(devicePath);
+    if (!at) return failure("chmod", at.error());
+    // The object itself, held open while its kind is checked and its mode changed: never a link.
+    Fd fd(::openat(at->folder.get(), at->name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return errnoFailure("chmod", devicePath, errno);
+    if (S_ISLNK(st.st_mode)) return errnoFailure("chmod", devicePath, ELOOP);
+    // fchmod does not take an O_PATH descriptor; the descriptor's own entry in /proc names exactly the object
+    // held, whatever happens to the name meanwhile.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+    if (::chmod(self.c_str(), mode) != 0) return errnoFailure("chmod", devicePath, errno);
     return Status::success();
 }
 
 Status mkdir(std::string_view devicePath, mode_t mode) {
-    std::string real = realPath(devicePath);
-    if (real.empty()) return Status::failure("mkdir " + std::string(devicePath) + ": no device root");
-    if (::mkdir(real.c_str(), mode) != 0) return errnoFailure("mkdir", devicePath, errno);
+    Result<InFolder> at = openFolderOf(devicePath);
+    if (!at) return failure("mkdir", at.error());
+    if (::mkdirat(at->folder.get(), at->name.c_str(), mode) != 0)
+        return errnoFailure("mkdir", devicePath, errno);
     return Status::success();
 }
 
 Status mkdirs(std::string_view devicePath, mode_t mode) {
-    std::string real = realPath(devicePath);
-    if (real.empty()) return Status::failure("mkdir " + std::string(devicePath) + ": no device root");
-    // Only the part below the root is created; the root itself must already be there.
-    const std::string& root = Device::shared().root();
-    for (size_t i = root.size() + 1; i <= real.size(); ++i) {
-        if (i != real.size() && real[i] != '/') continue;
-        std::string prefix = real.substr(0, i);
-        if (::mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST)
+    if (isDirectory(devicePath)) return Status::success();
+    // Only the part below the root is made, one folder at a time, each found inside the root; the root
+    // itself must already be there.
+    const std::string inside = cleanDevicePath(devicePath);
+    for (size_t i = 1; i <= inside.size(); ++i) {
+        if (i != inside.size() && inside[i] != '/') continue;
+        const std::string prefix = inside.substr(0, i);
+        Result<InFolder> at = openFolderOf(prefix);
+        if (!at) return failure("mkdir", at.error());
+        if (::mkdirat(at->folder.get(), at->name.c_str(), mode) != 0 && errno != EEXIST)
             return errnoFailure("mkdir", prefix, errno);
     }
-    struct stat st;
-    if (::stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return errnoFailure("mkdir", devicePath, ENOTDIR);
+    if (!isDirectory(devicePath)) return errnoFailure("mkdir", devicePath, ENOTDIR);
     return Status::success();
 }
 

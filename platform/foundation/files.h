@@ -1,36 +1,56 @@
-// File operations on device paths. Every write that replaces a file is whole-file and atomic.
+// File operations on device paths. Every path is resolved inside the device root (root_path.h): no link in
+// the root leads out of it. Every write that replaces a file is whole-file and atomic.
 #pragma once
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
+#include "result.h"
 #include "status.h"
 
 namespace foundation::files {
 
-bool exists(std::string_view devicePath);
+bool exists(std::string_view devicePath);  // anything at the name, a link included (not followed)
 bool isDirectory(std::string_view devicePath);
-// Names (not paths) of the entries, in the order the file system gives them, without "." and "..".
-// A missing or unreadable directory gives an empty list.
-std::vector<std::string> list(std::string_view devicePath);
+// Names (not paths) of the entries, in the order the file system gives them, without "." and "..". A folder
+// that is missing or cannot be read is an error, never an empty list.
+[[nodiscard]] Result<std::vector<std::string>> list(std::string_view devicePath);
+// For callers that only show or offer what a folder holds: its names, or none when it cannot be listed
+// (logged, unless the folder is simply missing). Never for a caller that writes anything from the result.
+std::vector<std::string> listForShowing(std::string_view devicePath);
 
 std::optional<std::string> read(std::string_view devicePath);
-// Temporary file in the same directory, written, flushed and synced, renamed over the target, directory synced.
-// `mode` applies to the new file; by default the old file's mode is kept (0644 for a new file).
+// Temporary file in the same directory, written, flushed and synced, renamed over the target, directory
+// synced. `mode` applies to the new file; by default the old file's mode is kept (0644 for a new file). A
+// link at the target's name is replaced, never written through; the temporary file is made with
+// O_EXCL|O_NOFOLLOW.
 Status writeAtomic(std::string_view devicePath, std::string_view bytes, std::optional<mode_t> mode = {});
-// Opens for writing and closes (creates an empty file when absent, truncates otherwise).
-Status createEmpty(std::string_view devicePath);
 
-Status remove(std::string_view devicePath);     // a file or an empty directory
+// Creates or replaces a file in a folder others may write to ("/tmp", "/var/mobile"), for the tools and steps
+// that run as root: whatever is at the name is removed first (a folder there is refused), then the file is
+// made anew with O_CREAT|O_EXCL|O_NOFOLLOW, and its owner and mode are set on the open descriptor. A link or
+// a file someone planted there is never followed or reused.
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+};
+Status createFresh(std::string_view devicePath, std::string_view bytes = {}, mode_t mode = 0644,
+                   std::optional<Owner> owner = {});
+// An empty file made the same way.
+inline Status createEmpty(std::string_view devicePath) {
+    return createFresh(devicePath);
+}
+
+Status remove(std::string_view devicePath);     // a file, a link or an empty directory
 Status removeAll(std::string_view devicePath);  // recursively; never follows a symbolic link out of the tree
+// Renames within the root. A link as either last component is the link itself, as rename(2) treats it.
 Status rename(std::string_view fromDevicePath, std::string_view toDevicePath);
+// Refuses a link as the last component: whoever can plant one must not get to choose what becomes writable.
 Status chmod(std::string_view devicePath, mode_t mode);
 Status mkdir(std::string_view devicePath, mode_t mode);
 Status mkdirs(std::string_view devicePath, mode_t mode = 0755);
-
-// Same operations on real paths, for the few callers that already hold one.
-Status writeAtomicReal(const std::string& realPath, std::string_view bytes, std::optional<mode_t> mode = {});
 
 }  // namespace foundation::files

@@ -27,6 +27,7 @@
 #include "foundation/device.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
+#include "foundation/root_path.h"
 
 namespace foundation {
 namespace {
@@ -155,7 +156,9 @@ struct CenterState {
         boundRoot = root;
         registrationDevice =
             std::string(kRegistryDir) + "/" + std::to_string(::getpid()) + "-" + std::to_string(n);
-        registrationReal = realPath(registrationDevice);
+        // Where the file is, links resolved inside the root: the removal at exit goes by this text.
+        Result<files::ResolvedPath> resolved = files::resolveInRoot(registrationDevice, false);
+        registrationReal = resolved ? realPath(resolved->devicePath) : std::string();
         int socketFd = fd;
         sourceId = RunLoop::main().addSource(socketFd, [this, socketFd] { receive(socketFd); });
         return true;
@@ -254,7 +257,7 @@ Status notifyPost(std::string_view name) {
     if (!Device::shared().isConfigured()) return Status::failure("notify: no device root");
     std::string text(name);
     int sender = -1;
-    for (const std::string& entry : files::list(kRegistryDir)) {
+    for (const std::string& entry : files::listForShowing(kRegistryDir)) {
         if (entry.empty()) continue;
         if (entry[0] == '.') {
             // A registration being rewritten; left behind only when its writer died before the rename.

@@ -16,6 +16,7 @@
 #include "foundation/bplist_check.h"
 #include "foundation/device.h"
 #include "foundation/files.h"
+#include "foundation/root_path.h"
 
 namespace foundation::plist {
 
@@ -209,6 +210,8 @@ bool xmlNestingIsShallow(std::string_view text) {
     return true;
 }
 
+ReadResult readOpened(int fd, bool wantDictionary);
+
 ReadResult readBytes(const std::string& real, bool wantDictionary) {
     ReadResult result;
     if (real.empty()) {
@@ -220,6 +223,24 @@ ReadResult readBytes(const std::string& real, bool wantDictionary) {
         result.state = (errno == ENOENT || errno == ENOTDIR) ? ReadState::Missing : ReadState::Unreadable;
         return result;
     }
+    return readOpened(fd, wantDictionary);
+}
+
+// A device path is opened inside the root, as every file of the device is.
+ReadResult readDevicePath(std::string_view devicePath, bool wantDictionary) {
+    Result<files::Fd> fd = files::openInRoot(devicePath, O_RDONLY);
+    if (!fd) {
+        ReadResult result;
+        const int err = fd.error().sysErrno;
+        result.state = (err == ENOENT || err == ENOTDIR) ? ReadState::Missing : ReadState::Unreadable;
+        return result;
+    }
+    return readOpened(fd->release(), wantDictionary);
+}
+
+// Reads and parses the file open at `fd`, and closes it.
+ReadResult readOpened(int fd, bool wantDictionary) {
+    ReadResult result;
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -372,10 +393,10 @@ std::string serialize(const Value& value, Format format) {
 }
 
 ReadResult readFile(std::string_view devicePath) {
-    return readBytes(realPath(devicePath), false);
+    return readDevicePath(devicePath, false);
 }
 ReadResult readDictionary(std::string_view devicePath) {
-    return readBytes(realPath(devicePath), true);
+    return readDevicePath(devicePath, true);
 }
 ReadResult readFileReal(const std::string& realPath) {
     return readBytes(realPath, false);

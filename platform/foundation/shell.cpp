@@ -3,10 +3,12 @@
 // Device path rule: a "/" starts a device path when it begins a shell word, that is when it comes at the
 // start of the text, after a blank, after one of the operators ; & | < > ( ) `, or after an opening quote
 // that itself begins a word ("'/tmp/a b'", "\"/etc/hosts\"", ">/tmp/x", "$(cat /etc/hosts)"). Blanks inside
-// quotes count as word breaks too, so "sh -c 'rm /tmp/x'" maps the inner path. Such a path gets the root in
-// front of it, quoted for the context it sits in, unless it is /dev or under /dev (devices are the host's: ">
-// /dev/null") or already names a place inside the root. A "/" inside a word ("--file=/x", "a/b") is left
-// alone.
+// quotes count as word breaks too, so "sh -c 'rm /tmp/x'" maps the inner path. Such a path is resolved inside
+// the root, as chroot would (a link in it leads to what it names inside the root, never out of it), and
+// written with the root in front, quoted for the context it sits in, unless it is /dev or under /dev (devices
+// are the host's: "> /dev/null"). A path already written under the root is taken as the device path it
+// stands for. A "/" inside a word ("--file=/x", "a/b") is left alone. The text is resolved when the command
+// is built: a link made between then and the command's own run is not seen.
 #include "foundation/shell.h"
 
 #include <errno.h>
@@ -16,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "foundation/device.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
+#include "foundation/root_path.h"
 
 extern char** environ;
 
@@ -84,7 +88,87 @@ bool underDir(std::string_view path, std::string_view dir) {
            (path.size() > dir.size() && path.substr(0, dir.size()) == dir && path[dir.size()] == '/');
 }
 
-std::string mapUnder(std::string_view command, const std::string& root) {
+// Characters the shell does not take literally in a path word, by the quoting it stands in.
+std::string_view specialsIn(Quote context) {
+    switch (context) {
+        case Quote::None:
+            return "*?[\\$`{~";
+        case Quote::Double:
+            return "\\$`";
+        case Quote::Single:
+            return "";
+    }
+    return "";
+}
+
+std::vector<std::string_view> splitComponents(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t i = 1;
+    while (i <= path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string_view::npos) j = path.size();
+        if (j > i) parts.push_back(path.substr(i, j - i));
+        i = j + 1;
+    }
+    return parts;
+}
+
+// The path word `path` (device path text as written, in `context`) resolved inside the root and written for
+// the shell, or an error saying why it cannot be put on a command line. A link on the way is replaced by what
+// it names inside the root. Refused: a link as the last component (whether the command would act on the link
+// or on what it names cannot be told here), "..", a component the shell would expand ("$x", "\ ") anywhere,
+// and a pattern ("*") before the last component. A pattern as the last component stays: the shell expands it
+// in a folder found inside the root.
+std::optional<std::string> mapPathWord(std::string_view path, Quote context, const std::string& root,
+                                       std::string* why) {
+    std::vector<std::string_view> parts = splitComponents(path);
+    // ".." would be taken away as text here, where the command itself may treat it otherwise ("rm -rf
+    // /tmp/.." is refused by rm; "rm -rf ROOT" would not be).
+    if (std::find(parts.begin(), parts.end(), "..") != parts.end()) {
+        *why = std::string(path) + " holds \"..\"";
+        return std::nullopt;
+    }
+    const std::string_view specials = specialsIn(context);
+    size_t literal = 0;
+    while (literal < parts.size() && parts[literal].find_first_of(specials) == std::string_view::npos)
+        ++literal;
+    if (literal < parts.size()) {
+        const std::string_view part = parts[literal];
+        if (literal + 1 != parts.size() ||
+            part.find_first_not_of(
+                "*?[]!-.abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_+,:@%") !=
+                std::string_view::npos) {
+            *why = std::string(path) + " holds what the shell would expand";
+            return std::nullopt;
+        }
+    }
+    std::string prefix;
+    for (size_t i = 0; i < literal; ++i) prefix += "/" + std::string(parts[i]);
+    const bool wholePath = literal == parts.size();
+    const bool trailingSlash = path.size() > 1 && path.back() == '/';
+    Result<files::ResolvedPath> resolved =
+        files::resolveInRoot(prefix.empty() ? "/" : prefix, !wholePath || trailingSlash);
+    if (!resolved) {
+        *why = resolved.error().message();
+        return std::nullopt;
+    }
+    if (wholePath && resolved->lastIsLink) {
+        *why = std::string(path) + " is a symbolic link";
+        return std::nullopt;
+    }
+    std::string real = root + (resolved->devicePath == "/" ? std::string() : resolved->devicePath);
+    if (!wholePath) {
+        real += "/";
+    } else if (trailingSlash || parts.empty()) {
+        real += "/";
+    }
+    std::string out = rootFor(real, context);
+    if (!wholePath) out += parts[literal];
+    if (!wholePath && trailingSlash) out += "/";
+    return out;
+}
+
+std::optional<std::string> mapUnder(std::string_view command, const std::string& root, std::string* why) {
     std::string out;
     out.reserve(command.size() + 64);
     Quote quoteState = Quote::None;
@@ -93,7 +177,18 @@ std::string mapUnder(std::string_view command, const std::string& root) {
         char c = command[i];
         if (c == '/' && wordStart) {
             std::string_view path = pathAt(command, i);
-            if (!underDir(path, "/dev") && !underDir(path, root)) out += rootFor(root, quoteState);
+            if (!underDir(path, "/dev")) {
+                // A path already written under the root is the device path it stands for.
+                std::string_view device = path;
+                if (!root.empty() && underDir(path, root))
+                    device = path.size() == root.size() ? "/" : path.substr(root.size());
+                std::optional<std::string> mapped = mapPathWord(device, quoteState, root, why);
+                if (!mapped) return std::nullopt;
+                out += *mapped;
+                i += path.size() - 1;
+                wordStart = false;
+                continue;
+            }
         }
         out += c;
         switch (quoteState) {
@@ -187,7 +282,13 @@ int runUnderRoot(const std::string& root, std::string_view command, std::optiona
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    std::string mapped = mapUnder(command, root);
+    std::string why;
+    std::optional<std::string> mappedCommand = mapUnder(command, root, &why);
+    if (!mappedCommand) {
+        log("shell: not running " + std::string(command) + ": " + why);
+        return -1;
+    }
+    std::string mapped = std::move(*mappedCommand);
     char shName[] = "sh";
     char dashC[] = "-c";
     char* argv[] = {shName, dashC, mapped.data(), nullptr};
@@ -209,10 +310,11 @@ int run(std::string_view command, std::optional<int> asUser) {
     return runUnderRoot(device.root(), command, asUser);
 }
 
-std::string mapDevicePaths(std::string_view command) {
+std::optional<std::string> mapDevicePaths(std::string_view command) {
     const Device& device = Device::shared();
     if (device.isRealSystem() || !device.isConfigured()) return std::string(command);
-    return mapUnder(command, device.root());
+    std::string why;
+    return mapUnder(command, device.root(), &why);
 }
 
 std::string quote(std::string_view text) {
@@ -229,15 +331,13 @@ std::string quote(std::string_view text) {
 
 void recordCommand(std::string_view line) {
     if (!Device::shared().isConfigured()) return;
-    files::mkdirs("/var/log");  // a failure shows up as the open failing below
-    std::string real = realPath(kCommandsLog);
-    int fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;  // the record is a courtesy for the user and tests; the command still runs
+    (void)files::mkdirs("/var/log");  // a failure shows up as the open failing below
+    Result<files::Fd> fd = files::openInRoot(kCommandsLog, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0644);
+    if (!fd) return;  // the record is a courtesy for the user and tests; the command still runs
     std::string text(line);
     text += '\n';
     // One write with O_APPEND: lines from the stand-in commands running at the same time never interleave.
-    [[maybe_unused]] ssize_t n = ::write(fd, text.data(), text.size());
-    ::close(fd);
+    [[maybe_unused]] ssize_t n = ::write(fd->get(), text.data(), text.size());
 }
 
 }  // namespace foundation::shell

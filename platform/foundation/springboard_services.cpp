@@ -1,5 +1,6 @@
 #include "foundation/springboard_services.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "foundation/device.h"
+#include "foundation/root_path.h"
 
 namespace foundation {
 namespace {
@@ -131,7 +133,8 @@ std::shared_ptr<const InstalledApplications> currentApplications() {
     static Memo memo;
     const std::string real = realPath(InstalledApplications::kCachePath);
     struct stat now {};
-    const bool present = ::stat(real.c_str(), &now) == 0;
+    Result<files::Fd> cache = files::openInRoot(InstalledApplications::kCachePath, O_PATH);
+    const bool present = cache && ::fstat(cache->get(), &now) == 0;
     std::lock_guard lock(mutex);
     const bool same = present && memo.apps && memo.realPath == real && memo.file.st_ino == now.st_ino &&
                       memo.file.st_dev == now.st_dev && memo.file.st_size == now.st_size &&

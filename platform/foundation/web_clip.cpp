@@ -10,7 +10,7 @@ namespace foundation {
 
 std::vector<WebClip> WebClip::webClips() {
     static constexpr std::string_view kSuffix = ".webclip";
-    std::vector<std::string> names = files::list(kDirectory);
+    std::vector<std::string> names = files::listForShowing(kDirectory);
     // Directory order differs between file systems; the identifier order is the same everywhere.
     std::sort(names.begin(), names.end());
     std::vector<WebClip> clips;

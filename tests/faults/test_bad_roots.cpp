@@ -162,10 +162,49 @@ TEST(BadRoots, ReadOnlyRootChangesNothingAndCrashesNothing) {
     }
 }
 
+// Links planted where the ad libraries' folders and files go, leading out of the root by absolute host path
+// and by ".." (the application's start-up makes these world-writable, its exit chmods them again): on a
+// device they would name the device's own files, so here they lead into the root or nowhere, never out.
+TEST(BadRoots, LinksWhereTheAdFilesGoNeverLeadOutOfTheRoot) {
+    for (bool documentsIsALink : {false, true}) {
+        SCOPED_TRACE(documentsIsALink ? "Documents is a link" : "its files are links");
+        faults::FaultRoot root;
+        layDefaultRoot(root);
+        const std::string outside = root.outside();
+        std::ofstream(outside + "/mobclix.db") << "someone's database";
+        fs::permissions(outside + "/mobclix.db", fs::perms(0600));
+        fs::create_directories(outside + "/cache");
+        fs::permissions(outside + "/cache", fs::perms(0700));
+        const std::string documents = "/var/mobile/Documents";
+        const std::string caches = "/var/mobile/Library/Caches";
+        fs::create_directories(root.real(caches));
+        if (documentsIsALink) {
+            fs::remove_all(root.real(documents));
+            fs::create_directory_symlink(outside, root.real(documents));
+        } else {
+            fs::create_symlink(outside + "/mobclix.db", root.real(documents + "/mobclix.db"));
+            fs::create_directory_symlink(outside + "/cache", root.real(caches + "/com.admob.cache"));
+            fs::create_directory_symlink("../../../../../outside/cache",
+                                         root.real(caches + "/com.google.ads"));
+        }
+        // The tests mean something only where the host itself would follow the links out.
+        ASSERT_TRUE(fs::exists(root.real(documents + "/mobclix.db")));
+        const auto before = root.outsidePrint();
+
+        ProgramRun run = runProgram(root.root(), "screen\nhome\n", outside, false);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(root.outsidePrint(), before);
+        EXPECT_FALSE(fs::exists(outside + "/admob"));
+        EXPECT_EQ(fs::status(outside + "/mobclix.db").permissions(), fs::perms(0600));
+        EXPECT_EQ(fs::status(outside).permissions(), fs::perms(0755));
+    }
+}
+
 TEST(BadRoots, MissingFoldersAreEmptyLists) {
     faults::FaultRoot root;
     const auto outside = root.outsidePrint();
-    EXPECT_TRUE(togglepane::toggles::installedToggles().empty());
+    auto toggles = togglepane::toggles::installedToggles();
+    EXPECT_TRUE(!toggles && toggles.error().code == foundation::ErrorCode::NotFound);
     EXPECT_TRUE(togglepane::themes::listThemes().empty());
     EXPECT_TRUE(togglepane::substrate::listAddOns().empty());
     EXPECT_TRUE(foundation::WebClip::webClips().empty());
@@ -217,7 +256,9 @@ TEST(BadRoots, HostileNamesInEveryListedFolder) {
     const auto outside = root.outsidePrint();
 
     // What each listing gives may differ in order, but every hostile entry is listed and none breaks a list.
-    auto listed = togglepane::toggles::installedToggles();
+    auto installed = togglepane::toggles::installedToggles();
+    ASSERT_TRUE(installed) << installed.error().message();
+    const std::vector<std::string>& listed = *installed;
     for (const std::string& name : hostileNames())
         EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
     for (const std::string& name : togglepane::themes::listThemes())

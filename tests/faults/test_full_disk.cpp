@@ -85,7 +85,7 @@ TEST(FullDisk, PreferencesKeepTheirOldFile) {
         << outcome.logged;
     EXPECT_EQ(foundation::Defaults("com.marlowe.togglepane").stringValue("Theme"), "Paper");
     // No temporary file is left next to the preferences.
-    for (const auto& name : foundation::files::list("/var/mobile/Library/Preferences"))
+    for (const auto& name : foundation::files::listForShowing("/var/mobile/Library/Preferences"))
         EXPECT_EQ(name, "com.marlowe.togglepane.plist");
 }
 

@@ -25,10 +25,16 @@ float versionNumber() {
 }
 
 // The "System" entry rebuilt from the bundles in /Applications, in listing order; a later bundle with the
-// same identifier replaces an earlier one.
-plist::Dict systemApplications() {
+// same identifier replaces an earlier one. Nothing when /Applications cannot be listed: a failed listing is
+// not an empty folder.
+std::optional<plist::Dict> systemApplications() {
+    foundation::Result<std::vector<std::string>> names = foundation::files::list(kApplications);
+    if (!names) {
+        foundation::log("Cannot list " + names.error().message() + "; the cache keeps its old entry\n");
+        return std::nullopt;
+    }
     plist::Dict system;
-    for (const std::string& name : foundation::files::list(kApplications)) {
+    for (const std::string& name : *names) {
         if (!foundation::hasSuffix(name, ".app")) continue;
         const std::string bundle = std::string(kApplications) + "/" + name;
         plist::ReadResult info = plist::readDictionary(bundle + "/Info.plist");
@@ -52,9 +58,11 @@ void rebuildByHand() {
     plist::Dict& entries = *cache->get<plist::Dict>();
     auto system = entries.find("System");
     if (system == entries.end() || !system->second.is<plist::Dict>()) return;
-    // A missing /Applications is a failed listing, not an empty one: the cache keeps its old entry.
-    if (!foundation::files::isDirectory(kApplications)) return;
-    system->second = systemApplications();
+    // A missing or unreadable /Applications is a failed listing, not an empty one: the cache keeps its old
+    // entry and is not written at all.
+    std::optional<plist::Dict> rebuilt = systemApplications();
+    if (!rebuilt) return;
+    system->second = std::move(*rebuilt);
     // Written back in the format the system wrote it in, so its own readers see nothing unusual, unless an
     // application's information holds what XML cannot carry (control characters, fractions of a second).
     // A path that is not UTF-8 fits no form exactly; the other applications are not held back for it.

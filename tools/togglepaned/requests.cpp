@@ -103,7 +103,7 @@ void RegisterRequests() {
     for (const FixedRequest& request : FixedRequests()) center.addObserver(request.name, request.handler);
 
     // Taken once: a command file added later is not heard until the daemon restarts.
-    for (const std::string& name : foundation::files::list(kCommands)) {
+    for (const std::string& name : foundation::files::listForShowing(kCommands)) {
         foundation::log("Registering command " + name + "\n");
         center.addObserver(name, GenericCommand);
     }

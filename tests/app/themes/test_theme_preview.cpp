@@ -54,7 +54,7 @@ class PreviewTest : public ThemesTest {
     // The names among `names` in the order the theme folder lists them.
     std::vector<std::string> inListingOrder(const std::string& theme, const Names& names) {
         Names out;
-        for (const auto& entry : foundation::files::list(std::string(kThemes) + "/" + theme))
+        for (const auto& entry : foundation::files::listForShowing(std::string(kThemes) + "/" + theme))
             if (std::find(names.begin(), names.end(), entry) != names.end()) out.push_back(entry);
         return out;
     }

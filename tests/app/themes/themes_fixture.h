@@ -36,7 +36,7 @@ class ThemesTest : public AppTest {
             if (std::find(missing.begin(), missing.end(), image) == missing.end())
                 root.write(themeFile(name, image), samplePng());
     }
-    std::vector<std::string> listed() { return foundation::files::list(kThemes); }
+    std::vector<std::string> listed() { return foundation::files::listForShowing(kThemes); }
 
     static std::string run(const std::string& line) { return ui::runScriptCommand(line); }
     // The rows of the screen, "name" or "name*" for the one with the check mark.

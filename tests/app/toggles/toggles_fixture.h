@@ -36,7 +36,7 @@ class TogglesTest : public AppTest {
         return root.exists(std::string(kToggles) + "/" + name + "/OFF");
     }
     // The installed names as the file system lists them: the order the screen gives toggles not saved.
-    std::vector<std::string> listed() { return foundation::files::list(kToggles); }
+    std::vector<std::string> listed() { return foundation::files::listForShowing(kToggles); }
 
     static std::string run(const std::string& line) { return ui::runScriptCommand(line); }
     // The rows of the screen as "name:on" / "name:off".

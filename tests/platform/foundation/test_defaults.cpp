@@ -110,7 +110,7 @@ TEST(Defaults, CorruptFileIsMovedAsideBeforeTheFirstWrite) {
 
     EXPECT_EQ(Defaults("com.marlowe.togglepane").stringValue("Theme"), "Dark");
     std::vector<std::string> aside;
-    for (const std::string& name : files::list(kDirectory)) {
+    for (const std::string& name : files::listForShowing(kDirectory)) {
         if (name.starts_with("com.marlowe.togglepane.plist.corrupt-")) aside.push_back(name);
     }
     ASSERT_EQ(aside.size(), 1u);

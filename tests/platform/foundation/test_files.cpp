@@ -24,7 +24,7 @@ TEST(Files, WriteReadListAndRemove) {
     testing_support::TempRoot root;
     EXPECT_FALSE(files::exists("/var/a"));
     EXPECT_FALSE(files::read("/var/a"));
-    EXPECT_TRUE(files::list("/var").empty());
+    EXPECT_FALSE(files::list("/var"));  // missing: an error, not an empty folder
 
     ASSERT_TRUE(files::mkdirs("/var/mobile/Library"));
     EXPECT_TRUE(files::isDirectory("/var/mobile/Library"));
@@ -33,7 +33,7 @@ TEST(Files, WriteReadListAndRemove) {
     EXPECT_EQ(*files::read("/var/mobile/Library/a"), "one");
     EXPECT_EQ(*files::read("/var/mobile/Library/b"), std::string("\0two", 4));
 
-    std::vector<std::string> names = files::list("/var/mobile/Library");
+    std::vector<std::string> names = files::list("/var/mobile/Library").value();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));  // no temporary files left behind
 

@@ -153,9 +153,9 @@ TEST_F(NotifyTest, RegistrationOfADeadProcessIsRemovedByTheNextPost) {
     ASSERT_TRUE(waitForObserver(root.path(), "x.y"));
     kill(waiter.pid, SIGKILL);  // no chance to clean up after itself
     waiter.finish();
-    ASSERT_FALSE(foundation::files::list("/var/run/notify").empty());
+    ASSERT_FALSE(foundation::files::listForShowing("/var/run/notify").empty());
     ASSERT_TRUE(foundation::notifyPost("x.y"));
-    EXPECT_TRUE(foundation::files::list("/var/run/notify").empty());
+    EXPECT_TRUE(foundation::files::listForShowing("/var/run/notify").empty());
 }
 
 TEST_F(NotifyTest, ThousandPostsInARowAllArriveAtABusyObserver) {

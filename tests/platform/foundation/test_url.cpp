@@ -2,6 +2,8 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "foundation/runloop.h"
@@ -133,6 +135,33 @@ TEST(UrlFile, ReadsFromTheDeviceRoot) {
     auto second = UrlRequest::start("file:///no/such%20file", recordInto(missing));
     RunLoop::main().runFor(10);
     EXPECT_FALSE(missing.error.empty());
+}
+
+// A page's web view loads file URLs as device paths: a link in the root leads to what it names inside the
+// root, never to a file of the machine (here a file of the test's own beside the root).
+TEST_F(UrlTest, FileUrlsNeverFollowALinkOutOfTheRoot) {
+    TempRoot root;
+    const std::string secret = root.path() + "-passwd";
+    std::ofstream(secret) << "root:x:0:0:outside the root";
+    const std::string folder = "/var/mobile/Library/Togglepane";
+    root.put(folder + "/page.html", "<p>inside</p>");
+    std::filesystem::create_symlink(secret, root.real(folder + "/leak.html"));
+    std::filesystem::create_symlink("../../../../../" + std::filesystem::path(secret).filename().string(),
+                                    root.real(folder + "/climb.html"));
+    std::filesystem::create_symlink(folder + "/page.html", root.real(folder + "/inner.html"));
+    for (const char* name : {"leak.html", "climb.html"}) {
+        SCOPED_TRACE(name);
+        Outcome o;
+        auto request = UrlRequest::start("file://" + folder + "/" + name, recordInto(o));
+        RunLoop::main().runFor(10);
+        EXPECT_EQ(o.body, "");
+        EXPECT_FALSE(o.error.empty());
+    }
+    Outcome inner;
+    auto request = UrlRequest::start("file://" + folder + "/inner.html", recordInto(inner));
+    RunLoop::main().runFor(10);
+    EXPECT_EQ(inner.body, "<p>inside</p>");
+    std::filesystem::remove(secret);
 }
 
 }  // namespace

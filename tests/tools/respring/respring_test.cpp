@@ -1,5 +1,6 @@
 // respring run as its callers run it, on device roots of each system version it tells apart.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "foundation/notify.h"
 #include "foundation/plist.h"
@@ -169,6 +170,79 @@ TEST_F(RespringTest, From60EmptiesTheRootsTmpOnlyAndKillsBackboardd) {
     EXPECT_TRUE(fs::is_empty(root_.real("/tmp")));
     EXPECT_TRUE(fs::exists(root_.parent() / "tmp/keep"));
     EXPECT_EQ(languageChanges(), 0);
+}
+
+// A link at the root's /tmp names a folder of the device, as it does on one: an absolute target is taken from
+// the root, and ".." never climbs out of it. "rm -rf /tmp/*" must never empty a folder outside the root.
+TEST_F(RespringTest, From60NeverEmptiesAFolderOutsideTheRootThatTmpLinksTo) {
+    root_.setVersion("6.0");
+    const fs::path hostTmp = root_.parent() / "host-tmp";
+    fs::create_directories(hostTmp / "dir");
+    std::ofstream(hostTmp / "keep") << "outside the root";
+    fs::remove_all(root_.real("/tmp"));
+    for (const fs::path& target : {hostTmp, fs::path("../host-tmp")}) {
+        SCOPED_TRACE(target);
+        fs::remove(root_.real("/tmp"));
+        fs::create_directory_symlink(target, root_.real("/tmp"));
+        EXPECT_EQ(respring(), 0);
+        EXPECT_TRUE(fs::exists(hostTmp / "keep"));
+        EXPECT_TRUE(fs::exists(hostTmp / "dir"));
+    }
+    // A link that stays inside the root is followed there.
+    fs::remove(root_.real("/tmp"));
+    root_.write("/private/var/tmp/stale", "x");
+    fs::create_directory_symlink("/private/var/tmp", root_.real("/tmp"));
+    EXPECT_EQ(respring(), 0);
+    EXPECT_FALSE(root_.exists("/private/var/tmp/stale"));
+    EXPECT_TRUE(fs::is_directory(root_.real("/private/var/tmp")));
+    EXPECT_TRUE(fs::exists(hostTmp / "keep"));
+}
+
+// As the unprivileged user "nobody" when the test runs as root (root lists any folder, whatever its mode).
+int respringAsNobody(const fs::path& root, const fs::path& output) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+        }
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
+        const std::string program = (root / "usr/bin/respring").string();
+        ::execl(program.c_str(), "respring", "--root", root.c_str(), "--verbose", nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(RespringTest, Below40AnApplicationsFolderThatCannotBeListedLeavesTheCacheUntouched) {
+    root_.setVersion("3.1.3");
+    writeCache();
+    writeBundle("MobileNotes.app", info("com.apple.mobilenotes", "Notes"));
+    const std::string before = root_.read(kCache);
+
+    // There but unreadable: the cache's folder is open to the user, so only the listing can stop the write.
+    fs::permissions(root_.parent(), fs::perms(0755));
+    fs::permissions(root_.real("/var/mobile/Library/Caches"), fs::perms(0777));
+    fs::permissions(root_.real("/Applications"), fs::perms::none);
+    EXPECT_EQ(respringAsNobody(root_.root(), root_.parent() / "respring.out"), 0)
+        << slurp(root_.parent() / "respring.out");
+    fs::permissions(root_.real("/Applications"), fs::perms(0755));
+    EXPECT_EQ(root_.read(kCache), before) << "an unreadable /Applications";
+
+    // A loop of links and a file in its place cannot be listed by anyone.
+    fs::rename(root_.real("/Applications"), root_.real("/Bundles"));
+    fs::create_symlink("/Applications", root_.real("/Applications"));
+    EXPECT_EQ(respring(), 0);
+    EXPECT_EQ(root_.read(kCache), before) << "a loop of links";
+    fs::remove(root_.real("/Applications"));
+    root_.write("/Applications", "not a folder");
+    EXPECT_EQ(respring(), 0);
+    EXPECT_EQ(root_.read(kCache), before) << "a file";
+    EXPECT_EQ(languageChanges(), 3);
 }
 
 TEST_F(RespringTest, RefusesToRunWithoutARoot) {

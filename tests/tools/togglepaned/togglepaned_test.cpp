@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "foundation/files.h"
 #include "foundation/notify.h"
@@ -96,18 +97,60 @@ TEST_F(TogglepanedTest, WifiAndEdgeRunTheirSequences) {
 }
 
 TEST_F(TogglepanedTest, SSHRequestsKeepTheMarkerFile) {
+    // The marker changes once the command has finished, a moment after its line is in the log.
+    auto markerIs = [&](bool present) {
+        return waitUntil([&] { return root_.exists("/tmp/sshoff") == present; });
+    };
     root_.write("/tmp/sshoff", "");
     EXPECT_EQ(post("com.togglepane.enablessh", 1), Lines{"launchctl load -w " + std::string(kSSHJob)});
-    EXPECT_FALSE(root_.exists("/tmp/sshoff"));
+    EXPECT_TRUE(markerIs(false));
     EXPECT_EQ(post("com.togglepane.getsshstate", 1), Lines{"launchctl list"});
-    EXPECT_FALSE(root_.exists("/tmp/sshoff")) << "loaded: SSH is on";
+    EXPECT_TRUE(markerIs(false)) << "loaded: SSH is on";
 
     EXPECT_EQ(post("com.togglepane.disablessh", 1), Lines{"launchctl unload " + std::string(kSSHJob)});
-    ASSERT_TRUE(root_.exists("/tmp/sshoff"));
+    ASSERT_TRUE(markerIs(true));
     EXPECT_EQ(root_.read("/tmp/sshoff"), "");
     fs::remove(root_.real("/tmp/sshoff"));
     EXPECT_EQ(post("com.togglepane.getsshstate", 1), Lines{"launchctl list"});
-    EXPECT_TRUE(root_.exists("/tmp/sshoff")) << "not loaded: SSH is off";
+    EXPECT_TRUE(markerIs(true)) << "not loaded: SSH is off";
+}
+
+// "/tmp" is open to every user on a device; the daemon runs as root. What it finds planted at "/tmp/sshoff"
+// is replaced by a file of its own, never written through or reused.
+TEST_F(TogglepanedTest, TheMarkerFileNeverFollowsOrReusesWhatWasPlanted) {
+    const fs::path victim = root_.parent() / "victim";
+    std::ofstream(victim) << "precious";
+    root_.write("/var/mobile/mine", "mine too");
+    fs::create_symlink(victim, root_.real("/tmp/sshoff"));
+    auto markerIsAFile = [&] {
+        return waitUntil([&] {
+            return !fs::is_symlink(root_.real("/tmp/sshoff")) &&
+                   fs::is_regular_file(root_.real("/tmp/sshoff"));
+        });
+    };
+    EXPECT_EQ(post("com.togglepane.disablessh", 1), Lines{"launchctl unload " + std::string(kSSHJob)});
+    EXPECT_TRUE(markerIsAFile());
+    EXPECT_EQ(slurp(victim), "precious");
+    EXPECT_EQ(root_.read("/tmp/sshoff"), "");
+
+    // While SSH is off, asking for its state makes the marker again: through a link that climbs out, and
+    // through one to a file inside the root.
+    for (const fs::path& target : {fs::path("../../victim"), fs::path("/var/mobile/mine")}) {
+        SCOPED_TRACE(target);
+        fs::remove(root_.real("/tmp/sshoff"));
+        fs::create_symlink(target, root_.real("/tmp/sshoff"));
+        EXPECT_EQ(post("com.togglepane.getsshstate", 1), Lines{"launchctl list"});
+        EXPECT_TRUE(markerIsAFile());
+    }
+    EXPECT_EQ(slurp(victim), "precious");
+    EXPECT_EQ(root_.read("/var/mobile/mine"), "mine too");
+
+    // Someone else's file there, open to all: replaced by the daemon's own, with its own mode.
+    fs::remove(root_.real("/tmp/sshoff"));
+    root_.write("/tmp/sshoff", "planted", fs::perms(0666));
+    EXPECT_EQ(post("com.togglepane.disablessh", 1), Lines{"launchctl unload " + std::string(kSSHJob)});
+    EXPECT_TRUE(waitUntil([&] { return root_.read("/tmp/sshoff").empty(); }));
+    EXPECT_EQ(fs::status(root_.real("/tmp/sshoff")).permissions(), fs::perms(0644));
 }
 
 TEST_F(TogglepanedTest, RespringAndRestartSpringboard) {
@@ -126,7 +169,7 @@ TEST_F(TogglepanedTest, CommandFilesRunOnlyThemselves) {
         if (line.rfind("Registering command ", 0) == 0) registering.push_back(line);
     }
     Lines expected;
-    for (const std::string& name : foundation::files::list(kCommands))
+    for (const std::string& name : foundation::files::listForShowing(kCommands))
         expected.push_back("Registering command " + name);
     EXPECT_EQ(registering, expected) << "once each, in listing order";
 
