@@ -3,7 +3,9 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/files.h"
 
@@ -97,7 +99,19 @@ std::string Bitmap::encode() const {
 foundation::Status Bitmap::writeReal(const std::string& realPath) const {
     const std::string bytes = encode();
     if (bytes.empty()) return foundation::Status::failure("cannot encode the picture");
-    return foundation::files::writeAtomicReal(realPath, bytes, 0644);
+    // The picture goes where the user asked, outside any device root: written beside it and renamed over it,
+    // so an interrupted render never leaves a torn picture.
+    const std::string temporary = realPath + ".part";
+    std::remove(temporary.c_str());  // left by an interrupted render
+    std::FILE* file = std::fopen(temporary.c_str(), "wbx");
+    if (!file) return foundation::Status::failure(std::strerror(errno));
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), realPath.c_str()) != 0) {
+        const int error = errno;
+        std::remove(temporary.c_str());
+        return foundation::Status::failure(std::strerror(error));
+    }
+    return foundation::Status::success();
 }
 
 }  // namespace springboard

@@ -191,7 +191,7 @@ HomeState HomeState::load() {
         if (!leftOut && !docked && visible(icon.id)) state.icons.push_back(std::move(icon));
     }
     state.applicationInstalled = catalogue.apps.bundlePath(kApplicationId).has_value();
-    for (auto& entry : files::list(kCommandsFolder))
+    for (auto& entry : files::listForShowing(kCommandsFolder))
         if (isPlainName(entry) && entry[0] != '.') state.commands.push_back(std::move(entry));
     std::sort(state.commands.begin(), state.commands.end());
 

@@ -45,7 +45,7 @@ RenderedWindow renderWindow(const std::string& theme, const HomeState& state) {
     content.commands = state.commands;
     std::vector<Toggle> toggles = state.window.toggles;
     if (toggles.empty()) {
-        std::vector<std::string> installed = foundation::files::list(kTogglesFolder);
+        std::vector<std::string> installed = foundation::files::listForShowing(kTogglesFolder);
         std::sort(installed.begin(), installed.end());
         toggles = enabledToggles(installed, state.model);
     }

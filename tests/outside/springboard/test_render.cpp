@@ -67,7 +67,9 @@ TEST(RenderWindow, EveryBundledThemesPictureHoldsItsImagesWhereTheLayoutPutsThem
     root.setString("ShowArrow", "1");
     auto state = springboard::HomeState::load();
     int themes = 0;
-    for (const std::string& theme : foundation::files::list(springboard::kThemesFolder)) {
+    auto installed = foundation::files::list(springboard::kThemesFolder);
+    ASSERT_TRUE(installed) << installed.error().message();
+    for (const std::string& theme : *installed) {
         if (!foundation::files::isDirectory(springboard::themeFolder(theme)) || theme[0] == '.') continue;
         SCOPED_TRACE(theme);
         auto window = springboard::renderWindow(theme, state);
