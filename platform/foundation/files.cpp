@@ -266,4 +266,13 @@ Status mkdirs(std::string_view devicePath, mode_t mode) {
     return Status::success();
 }
 
+int openForReading(std::string_view devicePath) {
+    std::string real = realPath(devicePath);
+    if (real.empty()) {
+        errno = EINVAL;  // no device root: not a missing file
+        return -1;
+    }
+    return ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 }  // namespace foundation::files

@@ -1,9 +1,10 @@
 // File operations on device paths. Every write that replaces a file is whole-file and atomic.
 #pragma once
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 #include "status.h"
@@ -17,8 +18,8 @@ bool isDirectory(std::string_view devicePath);
 std::vector<std::string> list(std::string_view devicePath);
 
 std::optional<std::string> read(std::string_view devicePath);
-// Temporary file in the same directory, written, flushed and synced, renamed over the target, directory synced.
-// `mode` applies to the new file; by default the old file's mode is kept (0644 for a new file).
+// Temporary file in the same directory, written, flushed and synced, renamed over the target, directory
+// synced. `mode` applies to the new file; by default the old file's mode is kept (0644 for a new file).
 Status writeAtomic(std::string_view devicePath, std::string_view bytes, std::optional<mode_t> mode = {});
 // Opens for writing and closes (creates an empty file when absent, truncates otherwise).
 Status createEmpty(std::string_view devicePath);
@@ -32,5 +33,9 @@ Status mkdirs(std::string_view devicePath, mode_t mode = 0755);
 
 // Same operations on real paths, for the few callers that already hold one.
 Status writeAtomicReal(const std::string& realPath, std::string_view bytes, std::optional<mode_t> mode = {});
+
+// A descriptor open for reading, for callers that read a large file piece by piece or into a buffer of their
+// own; -1 with errno set when the file cannot be opened. The caller closes it.
+int openForReading(std::string_view devicePath);
 
 }  // namespace foundation::files
