@@ -1,12 +1,13 @@
 #include "respring.h"
 
+#include <optional>
 #include <string>
 
 #include "foundation/device.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
 #include "foundation/notify.h"
-#include "foundation/plist.h"
+#include "foundation/plist_tree.h"
 #include "foundation/shell.h"
 #include "foundation/strings.h"
 
@@ -24,21 +25,20 @@ float versionNumber() {
 }
 
 // The "System" entry rebuilt from the bundles in /Applications, in listing order; a later bundle with the
-// same identifier replaces an earlier one.
-plist::Dict systemApplications() {
-    plist::Dict system;
+// same identifier replaces an earlier one. Each Info.plist moves into the cache as the library read it, with
+// its path and type added: nothing in it is looked at but the identifier.
+plist::Tree systemApplications() {
+    plist::Tree system = plist::Tree::dictionary();
     for (const std::string& name : foundation::files::list(kApplications)) {
         if (!foundation::hasSuffix(name, ".app")) continue;
         const std::string bundle = std::string(kApplications) + "/" + name;
-        plist::ReadResult info = plist::readDictionary(bundle + "/Info.plist");
-        if (!info.ok()) continue;
-        plist::Dict& dict = *info.value.get<plist::Dict>();
-        auto identifier = dict.find("CFBundleIdentifier");
-        if (identifier == dict.end() || !identifier->second.is<std::string>()) continue;
-        const std::string key = *identifier->second.get<std::string>();
-        dict["Path"] = bundle;
-        dict["ApplicationType"] = "System";
-        system[key] = std::move(info.value);
+        plist::Tree info;
+        if (plist::Tree::readDictionary(bundle + "/Info.plist", &info) != plist::ReadState::Ok) continue;
+        std::optional<std::string> identifier = info.string("CFBundleIdentifier");
+        if (!identifier) continue;
+        info.setString("Path", bundle);
+        info.setString("ApplicationType", "System");
+        system.set(*identifier, std::move(info));
     }
     return system;
 }
@@ -46,17 +46,14 @@ plist::Dict systemApplications() {
 void rebuildByHand() {
     std::optional<std::string> bytes = foundation::files::read(kCachePath);
     if (!bytes) return;
-    std::optional<plist::Value> cache = plist::parse(*bytes);
-    if (!cache || !cache->is<plist::Dict>()) return;
-    plist::Dict& entries = *cache->get<plist::Dict>();
-    auto system = entries.find("System");
-    if (system == entries.end() || !system->second.is<plist::Dict>()) return;
+    std::optional<plist::Tree> cache = plist::Tree::parseDictionary(*bytes);
+    if (!cache || !cache->holdsDictionary("System")) return;
     // A missing /Applications is a failed listing, not an empty one: the cache keeps its old entry.
     if (!foundation::files::isDirectory(kApplications)) return;
-    system->second = systemApplications();
-    // Written back in the format the system wrote it in, so its own readers see nothing unusual.
+    cache->set("System", systemApplications());
+    // Written back once, whole, in the format the system wrote it in, so its own readers see nothing unusual.
     const bool binary = bytes->compare(0, 6, "bplist") == 0;
-    (void)plist::writeFile(kCachePath, *cache, binary ? plist::Format::Binary : plist::Format::Xml);
+    (void)cache->writeFile(kCachePath, binary ? plist::Format::Binary : plist::Format::Xml);
 }
 
 }  // namespace
