@@ -10,21 +10,26 @@ namespace togglepane::hosts {
 
 namespace {
 
-// Compares the name's first and last bytes at sixteen positions at once and looks closer only where both
-// agree: in a hosts file, where most lines share the same few bytes, that rules out nearly every position
-// with two compares. A library search by one byte's rarity stalls on files whose lines all hold that byte.
+// Compares the name's first, middle and last bytes at sixteen positions at once and looks closer only where
+// all three agree: in a hosts file, where most lines share the same few bytes, that rules out nearly every
+// position (two bytes alone still let through one position per line of "127.0.0.1 adsN.tracker.example"
+// for "r.admob.com"). A library search by one byte's rarity stalls on files whose lines all hold that byte.
 std::size_t findFrom(const char* text, std::size_t size, std::string_view name) {
     const std::size_t n = name.size();
     std::size_t i = 0;
 #if defined(__SSE2__)
     if (n >= 2) {
+        const std::size_t mid = n / 2;
         const __m128i first = _mm_set1_epi8(name.front());
+        const __m128i middle = _mm_set1_epi8(name[mid]);
         const __m128i last = _mm_set1_epi8(name.back());
         for (; i + n - 1 + 16 <= size; i += 16) {
             const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            const __m128i centre = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + mid));
             const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + n - 1));
-            unsigned mask = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last))));
+            const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last));
+            unsigned mask =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(both, _mm_cmpeq_epi8(centre, middle))));
             while (mask != 0) {
                 const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
                 if (::memcmp(text + at + 1, name.data() + 1, n - 2) == 0) return at;
