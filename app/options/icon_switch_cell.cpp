@@ -129,11 +129,9 @@ void rewriteHostsForKillswitch(bool wasOn) {
         (void)hosts::rewriteWithoutLinesNaming(kHostsNewPath, hosts::kHostsPath, {config::kKillswitchHost});
         return;
     }
-    std::vector<std::string> lines = hosts::readLines(hosts::kHostsPath).value_or(std::vector<std::string>{});
-    // The new line must start a line of its own even when the file's last line has no line end.
-    if (!lines.empty() && lines.back().back() != '\n') lines.back() += '\n';
-    lines.push_back(std::string("127.0.0.1   ") + config::kKillswitchHost + "\n");
-    (void)hosts::replaceThrough(kHostsNewPath, hosts::kHostsPath, lines);
+    // A hosts file that is there but cannot be read is left alone rather than replaced by this one line.
+    (void)hosts::appendLine(kHostsNewPath, hosts::kHostsPath,
+                            std::string("127.0.0.1   ") + config::kKillswitchHost + "\n");
 }
 
 void writeSpringBoardBool(const Option& option) {

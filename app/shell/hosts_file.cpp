@@ -1,86 +1,166 @@
 #include "hosts_file.h"
 
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 
 #include "foundation/files.h"
+#include "name_search.h"
 
 namespace togglepane::hosts {
 
-std::optional<std::vector<std::string>> readLines(std::string_view devicePath) {
-    auto bytes = foundation::files::read(devicePath);
-    if (!bytes) return std::nullopt;
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(std::count(bytes->begin(), bytes->end(), '\n')) + 1);
-    std::size_t start = 0;
-    while (start < bytes->size()) {
-        std::size_t end = bytes->find('\n', start);
-        end = end == std::string::npos ? bytes->size() : end + 1;
-        lines.push_back(bytes->substr(start, end - start));
-        start = end;
+namespace {
+
+// The reader's piece: large enough that a read costs little per byte, small enough to stay in the cache
+// while every name is searched in it.
+constexpr std::size_t kPieceSize = 256u << 10;
+
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
     }
-    return lines;
-}
+};
 
-bool lineNamesAny(std::string_view line, const std::vector<std::string>& names) {
-    for (const auto& name : names)
-        if (!name.empty() && line.find(name) != std::string_view::npos) return true;
-    return false;
-}
+// A whole file in one allocation, read straight into it.
+struct Text {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
 
-bool fileNamesAny(std::string_view devicePath, const std::vector<std::string>& names) {
-    auto bytes = foundation::files::read(devicePath);
-    if (!bytes) return false;
-    // The whole text is searched at once rather than line by line (a 15 MB blocking list would otherwise
-    // become hundreds of thousands of strings). It judges whole lines, however long: a line's only "\n" is
-    // its last byte, so a name with a line end anywhere else can never lie within one line and is passed
-    // over. A reader that takes a line in pieces of at most 94 characters answers differently for lines
-    // longer than that: a name split across two pieces is in neither, and it misses it. This search finds
-    // it, on purpose: the line maps the name all the same.
+// The names a line can contain. An empty name names nothing, and a line's only "\n" is its last byte, so a
+// name with a line end anywhere else can never lie within one line and is passed over.
+std::vector<std::string_view> searchable(const std::vector<std::string>& names) {
+    std::vector<std::string_view> wanted;
     for (const auto& name : names) {
         if (name.empty()) continue;
         std::size_t newline = name.find('\n');
         if (newline != std::string::npos && newline + 1 != name.size()) continue;
-        if (::memmem(bytes->data(), bytes->size(), name.data(), name.size()) != nullptr) return true;
+        wanted.push_back(name);
     }
-    return false;
+    return wanted;
 }
 
-std::vector<std::string> withoutLinesNaming(const std::vector<std::string>& lines,
-                                            const std::vector<std::string>& names) {
-    std::vector<std::string> kept;
-    for (const auto& line : lines)
-        if (!lineNamesAny(line, names)) kept.push_back(line);
+// Reads the whole file into `text`, leaving room for `extra` bytes after it. `missing` tells a file that is
+// not there from one that cannot be read.
+bool readWhole(std::string_view devicePath, std::size_t extra, Text* text, bool* missing) {
+    Descriptor file{foundation::files::openForReading(devicePath)};
+    *missing = file.fd < 0 && (errno == ENOENT || errno == ENOTDIR);
+    if (file.fd < 0) return false;
+    struct stat st;
+    std::size_t capacity = 65536;
+    if (::fstat(file.fd, &st) == 0 && S_ISREG(st.st_mode))
+        capacity = static_cast<std::size_t>(st.st_size) + 1;
+    text->data = std::make_unique_for_overwrite<char[]>(capacity + extra);
+    text->size = 0;
+    for (;;) {
+        if (text->size == capacity) {  // the file grew, or its size was not known
+            capacity *= 2;
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity + extra);
+            ::memcpy(larger.get(), text->data.get(), text->size);
+            text->data = std::move(larger);
+        }
+        ssize_t n = ::read(file.fd, text->data.get() + text->size, capacity - text->size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        text->size += static_cast<std::size_t>(n);
+    }
+}
+
+// Moves the lines that name none of `names` to the front of `data`, in order, and returns their length. Each
+// name's occurrences are found by searching the whole text once; the lines between them move in blocks.
+std::size_t keepLinesNamingNone(char* data, std::size_t size, const std::vector<std::string_view>& names) {
+    const std::string_view text(data, size);
+    std::vector<std::size_t> next;
+    for (std::string_view name : names) next.push_back(findName(text, name));
+    std::size_t kept = 0, from = 0;  // `from` is the start of the first line not judged yet
+    auto keep = [&](std::size_t end) {
+        if (kept != from) ::memmove(data + kept, data + from, end - from);
+        kept += end - from;
+    };
+    for (;;) {
+        const std::size_t at = *std::min_element(next.begin(), next.end());
+        if (at == std::string_view::npos) break;
+        std::size_t lineStart = from;
+        if (const void* newline = ::memrchr(data + from, '\n', at - from))
+            lineStart = static_cast<std::size_t>(static_cast<const char*>(newline) - data) + 1;
+        const void* newline = ::memchr(data + at, '\n', size - at);
+        const std::size_t lineEnd =
+            newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - data) + 1 : size;
+        keep(lineStart);
+        from = lineEnd;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (next[i] < from) next[i] = findName(text, names[i], from);
+    }
+    keep(size);
     return kept;
 }
 
 foundation::Status replaceThrough(std::string_view temporaryPath, std::string_view targetPath,
-                                  const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const auto& line : lines) bytes += line;
+                                  std::string_view bytes) {
     if (auto status = foundation::files::writeAtomic(temporaryPath, bytes); !status) return status;
     // A rename replaces the old file in one step: there is never a moment without a hosts file.
     return foundation::files::rename(temporaryPath, targetPath);
 }
 
+}  // namespace
+
+bool fileNamesAny(std::string_view devicePath, const std::vector<std::string>& names) {
+    const std::vector<std::string_view> wanted = searchable(names);
+    if (wanted.empty()) return false;
+    Descriptor file{foundation::files::openForReading(devicePath)};
+    if (file.fd < 0) return false;
+    // The text is searched piece by piece rather than line by line (a 15 MB blocking list would otherwise
+    // become hundreds of thousands of strings). That finds the same lines: each piece starts with the last
+    // bytes of the one before, one fewer than the longest name, so a name across two pieces is still seen
+    // whole, and a name never spans two lines (see `searchable`). It judges whole lines, however long. A
+    // reader that takes a line in pieces of at most 94 characters answers differently for lines longer than
+    // that: a name split across two of its pieces is in neither, and it misses it. This search finds it, on
+    // purpose: the line maps the name all the same.
+    std::size_t overlap = 0;
+    for (std::string_view name : wanted) overlap = std::max(overlap, name.size() - 1);
+    auto buffer = std::make_unique_for_overwrite<char[]>(overlap + kPieceSize);
+    std::size_t carried = 0;
+    for (;;) {
+        ssize_t n = ::read(file.fd, buffer.get() + carried, kPieceSize);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        const std::string_view piece(buffer.get(), carried + static_cast<std::size_t>(n));
+        for (std::string_view name : wanted)
+            if (findName(piece, name) != std::string_view::npos) return true;
+        carried = std::min(piece.size(), overlap);
+        ::memmove(buffer.get(), buffer.get() + piece.size() - carried, carried);
+    }
+}
+
 foundation::Status rewriteWithoutLinesNaming(std::string_view temporaryPath, std::string_view targetPath,
                                              const std::vector<std::string>& names) {
-    auto bytes = foundation::files::read(targetPath);
-    if (!bytes) return foundation::Status::failure("cannot read " + std::string(targetPath));
-    std::string kept;
-    kept.reserve(bytes->size());
-    std::string_view text(*bytes);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        end = end == std::string_view::npos ? text.size() : end + 1;
-        std::string_view line = text.substr(start, end - start);
-        if (!lineNamesAny(line, names)) kept.append(line);
-        start = end;
-    }
-    if (auto status = foundation::files::writeAtomic(temporaryPath, kept); !status) return status;
-    return foundation::files::rename(temporaryPath, targetPath);
+    Text text;
+    bool missing = false;
+    if (!readWhole(targetPath, 0, &text, &missing))
+        return foundation::Status::failure("cannot read " + std::string(targetPath));
+    text.size = keepLinesNamingNone(text.data.get(), text.size, searchable(names));
+    return replaceThrough(temporaryPath, targetPath, text.view());
+}
+
+foundation::Status appendLine(std::string_view temporaryPath, std::string_view targetPath,
+                              std::string_view line) {
+    Text text;
+    bool missing = false;
+    // Writing from a read that failed would lose every line the file holds.
+    if (!readWhole(targetPath, line.size() + 1, &text, &missing) && !missing)
+        return foundation::Status::failure("cannot read " + std::string(targetPath));
+    if (missing) text = Text{std::make_unique_for_overwrite<char[]>(line.size() + 1), 0};
+    if (text.size > 0 && text.data[text.size - 1] != '\n') text.data[text.size++] = '\n';
+    ::memcpy(text.data.get() + text.size, line.data(), line.size());
+    text.size += line.size();
+    return replaceThrough(temporaryPath, targetPath, text.view());
 }
 
 }  // namespace togglepane::hosts

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bench_util.h"
 #include "foundation/device.h"
 #include "foundation/plist.h"
 #include "foundation/web_clip.h"
@@ -120,10 +121,7 @@ int main() {
     std::error_code ignored;
     fs::remove_all(root.path, ignored);
 
-    const double ratio = build / floor;
-    std::printf(
-        "app_list: %zu entries built in %.1f ms; reading each Info.plist and web clip once %.1f ms; "
-        "ratio %.2f (target <= 3)\n",
-        entries, build, floor, ratio);
-    return entries == size_t(kApplications + kWebClips) && ratio <= 3 ? 0 : 1;
+    std::printf("app_list: %zu entries\n", entries);
+    bench::report("app list", build, "read each plist once", floor, 3.0);
+    return entries == size_t(kApplications + kWebClips) ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // Start-up to the home menu, and the exit sequence, of the togglepane program on a throw-away device root,
-// against starting a trivial program (/bin/true). Prints medians and their ratios to the floor.
+// against starting a trivial program (/bin/true). Prints medians and their ratios to the floor; the start-up
+// line reads like every other benchmark's figure.
 //   bench_app_startup [ITERATIONS]
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -18,6 +19,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr double kTarget = 3.0;
 
 std::string makeRoot() {
     std::string pattern = "/tmp/bench-app-root-XXXXXX";
@@ -95,12 +98,11 @@ int main(int argc, char** argv) {
     const double floor = median(trivial), startup = median(menu);
     const double exitOnly = std::max(0.0, median(exit) - startup);
     const double exitRespring = std::max(0.0, median(respring) - startup);
-    std::printf(
-        "app_startup: start to home menu %.1f ms (%.1fx trivial), exit %.1f ms (%.1fx), exit with respring "
-        "%.1f ms "
-        "(%.1fx); trivial program %.2f ms\n",
-        startup * 1e3, startup / floor, exitOnly * 1e3, exitOnly / floor, exitRespring * 1e3,
-        exitRespring / floor, floor * 1e3);
+    std::printf("app_startup: exit %.1f ms (%.1fx trivial), exit with respring %.1f ms (%.1fx)\n",
+                exitOnly * 1e3, exitOnly / floor, exitRespring * 1e3, exitRespring / floor);
+    std::printf("%-34s %9.2f ms  vs %-22s %9.2f ms  ratio %5.2f  (target <= %.1f)%s\n", "start to home menu",
+                startup * 1e3, "exec of /bin/true", floor * 1e3, startup / floor, kTarget,
+                startup / floor <= kTarget ? "" : "  ABOVE TARGET");
     std::error_code ignored;
     fs::remove_all(root, ignored);
     return 0;

@@ -1,9 +1,13 @@
-// The hosts file's four users on a file of 400,000 lines (about 15 MB): the start-up block check, the hosts
-// repair, the killswitch reader and its rewrite. Each is timed against grep -F doing the same match on the
-// same file (the peer) and against reading the file (the floor). The target is to be no slower than grep -F.
+// The hosts file's users on a file of 400,000 lines (about 15 MB), each through the code the application
+// runs: the start-up block check, the killswitch reader, the hosts repair and the killswitch option's two
+// rewrites. Readers are timed against grep -F -q and against reading the file (the floor); rewrites against
+// grep -F -v and against reading the file and writing it whole, synced and renamed (what any rewrite that
+// survives a crash costs).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,7 +39,7 @@ std::string makeHostsFile(bool dirty) {
         } else if (i % 50 == 0) {
             text += "# block list part " + std::to_string(i / 50) + ", tracking and banner hosts\n";
         } else {
-            text += "127.0.0.1 ads" + std::to_string(i * 7919 % 1000003) + ".tracker.example\n";
+            text += "127.0.0.1 ads" + std::to_string(i * 7919LL % 1000003) + ".tracker.example\n";
         }
     }
     return text;
@@ -49,6 +53,20 @@ std::string fixedStrings(const std::vector<std::string>& names) {
     std::string args;
     for (const auto& name : names) args += " -e '" + name + "'";
     return args;
+}
+
+// What a rewrite must leave: the lines naming none of `names`, judged one by one.
+std::string expectedWithout(const std::string& text, const std::vector<std::string>& names) {
+    std::string kept;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+        const std::string line = text.substr(start, end - start);
+        bool named = false;
+        for (const auto& name : names) named = named || line.find(name) != std::string::npos;
+        if (!named) kept += line;
+        start = end;
+    }
+    return kept;
 }
 
 double grepMs(const std::string& command) {
@@ -81,50 +99,45 @@ int main() {
     double ours = bench::bestMs(kRounds, [&] { blocked = togglepane::AltAds::isAdBlockingEnabled(); });
     double peer = grepMs(grep + " -q" + fixedStrings(config::blockCheckHosts()) + " " + hostsReal);
     bench::report("hosts block check", ours, "grep -F -q", peer, 1.0);
-    bench::report("hosts block check", ours, "read (floor)", floor, 2.0);
+    bench::report("hosts block check", ours, "read (floor)", floor, 1.5);
 
     bool present = false;
     ours = bench::bestMs(kRounds, [&] { present = hosts::fileNamesAny(hosts::kHostsPath, killswitch); });
     peer = grepMs(grep + " -q" + fixedStrings(killswitch) + " " + hostsReal);
-    bench::report("hosts killswitch reader", ours, "grep -F -q", peer, 1.0);
+    bench::report("hosts killswitch reader", ours, "grep -F -q", peer, 0.7);
 
-    // The rewrites read the dirty file and write what is left through a temporary file, as the application
-    // does; grep -v writes the same lines.
-    auto rewrite = [&](const std::vector<std::string>& names) {
-        writeReal(hostsReal, dirty);
-        return bench::bestMs(1, [&] {
-            auto lines = hosts::readLines(hosts::kHostsPath);
-            (void)hosts::replaceThrough("/tmp/hosts.new", hosts::kHostsPath,
-                                        hosts::withoutLinesNaming(*lines, names));
-        });
-    };
-    auto best = [&](const std::vector<std::string>& names) {
+    // Each rewrite starts from the dirty file and writes what is left through the temporary file, as the
+    // application does; grep -F -v writes the same lines (unsynced).
+    auto rewrite = [&](const std::function<void()>& work) {
         double ms = 1e300;
-        for (int i = 0; i < kRounds; ++i) ms = std::min(ms, rewrite(names));
+        for (int i = 0; i < kRounds; ++i) {
+            writeReal(hostsReal, dirty);
+            ms = std::min(ms, bench::bestMs(1, work));
+        }
         return ms;
     };
-    // What any rewrite that survives a crash costs: reading the file and writing it whole, synced, renamed.
-    double writeFloor = bench::bestMs(kRounds, [&] {
-        auto bytes = foundation::files::read("/tmp/hosts.dirty");
+    // Measured like the rewrites, each round on a freshly written file, so each pays the same write-back.
+    const double writeFloor = rewrite([&] {
+        auto bytes = foundation::files::read(hosts::kHostsPath);
         (void)foundation::files::writeAtomic("/tmp/hosts.copy", *bytes);
     });
-    ours = best(repairNames);
-    bench::report("hosts repair", ours, "read+atomic write", writeFloor, 2.0);
+    ours = rewrite(
+        [&] { (void)hosts::rewriteWithoutLinesNaming("/tmp/hosts.new", hosts::kHostsPath, repairNames); });
+    if (foundation::files::read(hosts::kHostsPath) != expectedWithout(dirty, repairNames)) return 1;
     peer = grepMs(grep + " -v" + fixedStrings(repairNames) + " " + dirtyReal + " > " + outReal);
-    bench::report("hosts repair", ours, "grep -F -v", peer, 1.0);
-    // The same repair in one pass over the bytes (hosts::rewriteWithoutLinesNaming), which the two callers
-    // could use instead of the line vector.
-    double onePass = 1e300;
-    for (int i = 0; i < kRounds; ++i) {
-        writeReal(hostsReal, dirty);
-        onePass = std::min(onePass, bench::bestMs(1, [&] {
-                               (void)hosts::rewriteWithoutLinesNaming("/tmp/hosts.new", hosts::kHostsPath,
-                                                                      repairNames);
-                           }));
-    }
-    bench::report("hosts repair, one pass (unused)", onePass, "grep -F -v", peer, 1.0);
-    ours = best(killswitch);
+    bench::report("hosts repair", ours, "read+atomic write", writeFloor, 1.5);
+    bench::report("hosts repair", ours, "grep -F -v", peer, 1.5);
+
+    ours = rewrite(
+        [&] { (void)hosts::rewriteWithoutLinesNaming("/tmp/hosts.new", hosts::kHostsPath, killswitch); });
+    if (foundation::files::read(hosts::kHostsPath) != expectedWithout(dirty, killswitch)) return 1;
     peer = grepMs(grep + " -v" + fixedStrings(killswitch) + " " + dirtyReal + " > " + outReal);
-    bench::report("hosts killswitch rewrite", ours, "grep -F -v", peer, 1.0);
+    bench::report("hosts killswitch rewrite, off", ours, "read+atomic write", writeFloor, 1.5);
+    bench::report("hosts killswitch rewrite, off", ours, "grep -F -v", peer, 1.5);
+
+    const std::string line = std::string("127.0.0.1   ") + config::kKillswitchHost + "\n";
+    ours = rewrite([&] { (void)hosts::appendLine("/tmp/hosts.new", hosts::kHostsPath, line); });
+    if (foundation::files::read(hosts::kHostsPath) != dirty + line) return 1;
+    bench::report("hosts killswitch rewrite, on", ours, "read+atomic write", writeFloor, 1.5);
     return blocked || present ? 1 : 0;
 }

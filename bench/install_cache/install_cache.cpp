@@ -1,6 +1,6 @@
 // The installation cache of 1,300 applications, XML and binary: our read (bytes to a value) and write (value
-// to bytes) against libplist's own parse and write of the same bytes. The target is at most 1.2 times
-// libplist: the layer should add little to the work libplist does anyway.
+// to bytes) against libplist's own parse and write of the same bytes. The targets are at most 1.1 times
+// libplist's parse and 1.2 times its write: the layer should add little to the work libplist does anyway.
 #include <plist/plist.h>
 
 #include <cstdio>
@@ -79,7 +79,7 @@ void measure(const char* format, const std::string& bytes, plist::Format ours) {
     plist_free(node);
 
     std::string name = std::string("install cache read ") + format;
-    bench::report(name.c_str(), readOurs, "libplist parse", readTheirs, 1.2);
+    bench::report(name.c_str(), readOurs, "libplist parse", readTheirs, 1.1);
     name = std::string("install cache write ") + format;
     bench::report(name.c_str(), writeOurs, "libplist write", writeTheirs, 1.2);
 }

@@ -1,6 +1,6 @@
 // respring's cache step below 4.0 (RebuildCache on a 3.1.3 device) with 1,000 bundles in /Applications,
-// against the floor of reading and parsing the same 1,000 Info.plist files. The target is at most 2 times the
-// floor: listing, writing the cache back and syncing it may cost as much again as the reading, not more.
+// against the floor of reading and parsing the same 1,000 Info.plist files. The target is at most 1.5 times
+// the floor: listing, writing the cache back and syncing it may cost half as much again as the reading.
 #include "respring.h"
 
 #include <cstdio>
@@ -64,7 +64,7 @@ int main() {
         auto it = cache.value.get<plist::Dict>()->find("System");
         if (it != cache.value.get<plist::Dict>()->end()) system = it->second.get<plist::Dict>();
     }
-    bench::report("respring rebuild (1000 bundles)", ours, "read Info.plists", floor, 2.0);
+    bench::report("respring rebuild (1000 bundles)", ours, "read Info.plists", floor, 1.5);
     if (!system || system->size() != kBundles) {
         std::printf("respring rebuild: the cache holds %zu applications, not %d\n",
                     system ? system->size() : 0, kBundles);

@@ -324,4 +324,14 @@ Status mkdirs(std::string_view devicePath, mode_t mode) {
     return Status::success();
 }
 
+int openForReading(std::string_view devicePath) {
+    Result<Fd> fd = openInRoot(devicePath, O_RDONLY);
+    if (!fd) {
+        // No device root, or a path refused, is not a missing file.
+        errno = fd.error().sysErrno != 0 ? fd.error().sysErrno : EINVAL;
+        return -1;
+    }
+    return fd->release();
+}
+
 }  // namespace foundation::files

@@ -53,4 +53,9 @@ Status chmod(std::string_view devicePath, mode_t mode);
 Status mkdir(std::string_view devicePath, mode_t mode);
 Status mkdirs(std::string_view devicePath, mode_t mode = 0755);
 
+// A descriptor open for reading, resolved inside the root like every other operation, for callers that read
+// a large file piece by piece or into a buffer of their own; -1 with errno set when the file cannot be
+// opened. The caller closes it.
+int openForReading(std::string_view devicePath);
+
 }  // namespace foundation::files

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <plist/plist.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,9 +10,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "foundation/bplist_check.h"
 #include "foundation/device.h"
@@ -25,31 +28,46 @@ namespace {
 // Files larger than this are not property lists this system writes or reads.
 constexpr size_t kMaxFileSize = 64u << 20;
 constexpr int kMaxXmlDepth = 256;
+// The same limit counted in tags: the document's <plist> element and the innermost value's own tag come on
+// top of the containers, so every value read from a binary file can be written as text and read back.
+constexpr int kMaxXmlTagDepth = kMaxXmlDepth + 2;
 
 struct PlistFree {
     void operator()(plist_t node) const { plist_free(node); }
 };
 using Node = std::unique_ptr<void, PlistFree>;
 
-std::optional<Value> fromNode(plist_t node, int depth);
+bool fill(plist_t node, int depth, Value* out);
 
-std::optional<Value> fromContainer(plist_t node, plist_type type, int depth) {
-    if (depth > kMaxXmlDepth) return std::nullopt;
+// Containers are filled in place, element by element, walking the library's sibling links: no per-key
+// search (keys arrive in the file's order, usually sorted, so each goes in at the end of the map) and no
+// indexed lookup, which the library answers by walking the list from its start.
+bool fillContainer(plist_t node, plist_type type, int depth, Value* out) {
+    if (depth > kMaxXmlDepth) return false;
     if (type == PLIST_ARRAY) {
-        Array array;
-        uint32_t n = plist_array_get_size(node);
-        array.reserve(n);
-        for (uint32_t i = 0; i < n; ++i) {
-            std::optional<Value> item = fromNode(plist_array_get_item(node, i), depth + 1);
-            if (!item) return std::nullopt;
-            array.push_back(std::move(*item));
+        Array& array = out->v.emplace<Array>();
+        array.reserve(plist_array_get_size(node));
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        if (!it) return false;
+        bool ok = true;
+        for (;;) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, it, &item);
+            if (!item) break;
+            if (!fill(item, depth + 1, &array.emplace_back())) {
+                ok = false;
+                break;
+            }
         }
-        return Value(std::move(array));
+        std::free(it);
+        return ok;
     }
-    Dict dict;
+    Dict& dict = out->v.emplace<Dict>();
     plist_dict_iter it = nullptr;
     plist_dict_new_iter(node, &it);
-    if (!it) return std::nullopt;
+    if (!it) return false;
+    bool ok = true;
     for (;;) {
         char* key = nullptr;
         plist_t item = nullptr;
@@ -58,27 +76,28 @@ std::optional<Value> fromContainer(plist_t node, plist_type type, int depth) {
             std::free(key);
             break;
         }
-        std::string name = key ? key : "";
+        // A repeated key keeps the last value, as a lookup in the file would find it.
+        auto at = dict.emplace_hint(dict.end(), std::piecewise_construct,
+                                    std::forward_as_tuple(key ? key : ""), std::forward_as_tuple());
         std::free(key);
-        std::optional<Value> value = fromNode(item, depth + 1);
-        if (!value) {
-            std::free(it);
-            return std::nullopt;
+        if (!fill(item, depth + 1, &at->second)) {
+            ok = false;
+            break;
         }
-        dict.insert_or_assign(std::move(name), std::move(*value));
     }
     std::free(it);
-    return Value(std::move(dict));
+    return ok;
 }
 
-std::optional<Value> fromNode(plist_t node, int depth) {
-    if (!node) return std::nullopt;
+bool fill(plist_t node, int depth, Value* out) {
+    if (!node) return false;
     plist_type type = plist_get_node_type(node);
     switch (type) {
         case PLIST_BOOLEAN: {
             uint8_t b = 0;
             plist_get_bool_val(node, &b);
-            return Value(b != 0);
+            out->v = b != 0;
+            return true;
         }
         case PLIST_UINT:
         case PLIST_UID: {
@@ -88,38 +107,42 @@ std::optional<Value> fromNode(plist_t node, int depth) {
             else
                 plist_get_uid_val(node, &u);
             // Negative integers are stored in two's complement; read them back as such.
-            return Value(static_cast<std::int64_t>(u));
+            out->v = static_cast<std::int64_t>(u);
+            return true;
         }
         case PLIST_REAL: {
             double d = 0;
             plist_get_real_val(node, &d);
-            return Value(d);
+            out->v = d;
+            return true;
         }
         case PLIST_STRING: {
             // By pointer and length: the copying accessor asserts on a string holding a NUL byte.
             uint64_t length = 0;
             const char* s = plist_get_string_ptr(node, &length);
-            return Value(s ? std::string(s, length) : std::string());
+            out->v.emplace<std::string>(s ? s : "", s ? length : 0);
+            return true;
         }
         case PLIST_DATE: {
             int32_t sec = 0, usec = 0;
             plist_get_date_val(node, &sec, &usec);
             // The library hands out the microseconds as a magnitude, with the seconds truncated toward zero.
             double fraction = std::abs(usec) / 1e6;
-            return Value(Date{sec < 0 ? sec - fraction : sec + fraction});
+            out->v = Date{sec < 0 ? sec - fraction : sec + fraction};
+            return true;
         }
         case PLIST_DATA: {
             uint64_t length = 0;
             const char* bytes = plist_get_data_ptr(node, &length);
-            Data data;
+            Data& data = out->v.emplace<Data>();
             if (bytes) data.bytes.assign(bytes, bytes + length);
-            return Value(std::move(data));
+            return true;
         }
         case PLIST_ARRAY:
         case PLIST_DICT:
-            return fromContainer(node, type, depth);
+            return fillContainer(node, type, depth, out);
         default:
-            return std::nullopt;
+            return false;
     }
 }
 
@@ -141,6 +164,29 @@ size_t utf8SequenceAt(std::string_view text, size_t i) {
     return n;
 }
 
+// True when the text can go to the library as it is: UTF-8 throughout and no NUL byte. Runs of ASCII are
+// checked eight bytes at a time, since nearly every string a property list holds is ASCII.
+bool isPlainUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        if (i + 8 <= text.size()) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            // No byte with its top bit set, and no zero byte.
+            if ((word & 0x8080808080808080ull) == 0 &&
+                ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (text[i] == '\0') return false;
+        size_t n = utf8SequenceAt(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
 // The library writes a string that is not UTF-8 as an empty, unreadable one; store U+FFFD for each bad byte
 // instead, so that every file written reads back. Text stops at a NUL byte, as the C interface requires.
 std::string validUtf8(const std::string& text) {
@@ -159,9 +205,18 @@ std::string validUtf8(const std::string& text) {
     return out;
 }
 
+// Calls `use` with the text as the library may take it, copying only when it has to be mended.
+template <class Use>
+auto withValidUtf8(const std::string& text, Use use) {
+    if (isPlainUtf8(text)) return use(text.c_str());
+    return use(validUtf8(text).c_str());
+}
+
 plist_t toNode(const Value& value) {
     struct Visitor {
-        plist_t operator()(const std::string& s) const { return plist_new_string(validUtf8(s).c_str()); }
+        plist_t operator()(const std::string& s) const {
+            return withValidUtf8(s, [](const char* text) { return plist_new_string(text); });
+        }
         plist_t operator()(std::int64_t i) const { return plist_new_uint(static_cast<uint64_t>(i)); }
         plist_t operator()(double d) const { return plist_new_real(d); }
         plist_t operator()(bool b) const { return plist_new_bool(b ? 1 : 0); }
@@ -185,7 +240,13 @@ plist_t toNode(const Value& value) {
         }
         plist_t operator()(const Dict& d) const {
             plist_t node = plist_new_dict();
-            for (const auto& [key, item] : d) plist_dict_set_item(node, validUtf8(key).c_str(), toNode(item));
+            for (const auto& [key, item] : d) {
+                plist_t child = toNode(item);
+                withValidUtf8(key, [&](const char* text) {
+                    plist_dict_set_item(node, text, child);
+                    return 0;
+                });
+            }
             return node;
         }
     };
@@ -196,74 +257,92 @@ plist_t toNode(const Value& value) {
 bool xmlNestingIsShallow(std::string_view text) {
     int depth = 0;
     for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '<') continue;
+        const void* open = std::memchr(text.data() + i, '<', text.size() - i - 1);
+        if (!open) break;
+        i = static_cast<size_t>(static_cast<const char*>(open) - text.data());
         char next = text[i + 1];
         if (next == '/') {
             --depth;
         } else if (next != '?' && next != '!') {
             size_t close = text.find('>', i);
             if (close == std::string_view::npos) return true;  // the reader will refuse it
-            if (text[close - 1] != '/' && ++depth > kMaxXmlDepth) return false;
+            if (text[close - 1] != '/' && ++depth > kMaxXmlTagDepth) return false;
             i = close;
         }
     }
     return true;
 }
 
-ReadResult readOpened(int fd, bool wantDictionary);
-
-ReadResult readBytes(const std::string& real, bool wantDictionary) {
-    ReadResult result;
-    if (real.empty()) {
-        result.state = ReadState::Unreadable;
-        return result;
-    }
-    int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        result.state = (errno == ENOENT || errno == ENOTDIR) ? ReadState::Missing : ReadState::Unreadable;
-        return result;
-    }
-    return readOpened(fd, wantDictionary);
-}
-
-// A device path is opened inside the root, as every file of the device is.
-ReadResult readDevicePath(std::string_view devicePath, bool wantDictionary) {
-    Result<files::Fd> fd = files::openInRoot(devicePath, O_RDONLY);
-    if (!fd) {
-        ReadResult result;
-        const int err = fd.error().sysErrno;
-        result.state = (err == ENOENT || err == ENOTDIR) ? ReadState::Missing : ReadState::Unreadable;
-        return result;
-    }
-    return readOpened(fd->release(), wantDictionary);
-}
-
-// Reads and parses the file open at `fd`, and closes it.
-ReadResult readOpened(int fd, bool wantDictionary) {
-    ReadResult result;
-    std::string bytes;
-    char buffer[65536];
+// Reads the open file straight into one string sized from the file, so small files cost one read and large
+// ones one allocation; closes it.
+ReadState readOpenedWhole(int fd, std::string* bytes) {
+    struct stat st;
+    size_t capacity = 4096;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        capacity = std::min(static_cast<size_t>(st.st_size), kMaxFileSize) + 1;
+    size_t size = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (size == capacity) {
+            if (capacity > kMaxFileSize) break;  // too large to be one of ours; the parse refuses it
+            capacity *= 2;
+        }
+        bytes->resize(capacity);
+        ssize_t n = ::read(fd, bytes->data() + size, capacity - size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
-            result.state = ReadState::Unreadable;
-            return result;
+            return ReadState::Unreadable;
         }
         if (n == 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
-        if (bytes.size() > kMaxFileSize) break;
+        size += static_cast<size_t>(n);
     }
     ::close(fd);
-    std::optional<Value> value = parse(bytes);
+    bytes->resize(size);
+    return ReadState::Ok;
+}
+
+ReadState readWhole(const std::string& real, std::string* bytes) {
+    if (real.empty()) return ReadState::Unreadable;
+    int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadState::Missing : ReadState::Unreadable;
+    return readOpenedWhole(fd, bytes);
+}
+
+// A device path is opened inside the root, as every file of the device is.
+ReadState readWholeInRoot(std::string_view devicePath, std::string* bytes) {
+    Result<files::Fd> fd = files::openInRoot(devicePath, O_RDONLY);
+    if (!fd) {
+        const int err = fd.error().sysErrno;
+        return (err == ENOENT || err == ENOTDIR) ? ReadState::Missing : ReadState::Unreadable;
+    }
+    return readOpenedWhole(fd->release(), bytes);
+}
+
+std::optional<Value> parseTerminated(std::string_view bytes);
+
+ReadResult parseRead(ReadState state, const std::string& bytes, bool wantDictionary) {
+    ReadResult result;
+    result.state = state;
+    if (result.state != ReadState::Ok) return result;
+    std::optional<Value> value = parseTerminated(bytes);
     if (!value || (wantDictionary && !value->is<Dict>())) {
         result.state = ReadState::Malformed;
         return result;
     }
-    result.state = ReadState::Ok;
     result.value = std::move(*value);
     return result;
+}
+
+ReadResult readBytes(const std::string& real, bool wantDictionary) {
+    std::string bytes;
+    ReadState state = readWhole(real, &bytes);
+    return parseRead(state, bytes, wantDictionary);
+}
+
+ReadResult readDevicePath(std::string_view devicePath, bool wantDictionary) {
+    std::string bytes;
+    ReadState state = readWholeInRoot(devicePath, &bytes);
+    return parseRead(state, bytes, wantDictionary);
 }
 
 void describeInto(const Value& value, int indent, bool nested, std::string* out);
@@ -357,31 +436,38 @@ void describeInto(const Value& value, int indent, bool nested, std::string* out)
 
 }  // namespace
 
-std::optional<Value> parse(std::string_view bytes) {
-    if (bytes.empty() || bytes.size() > kMaxFileSize) return std::nullopt;
+namespace {
+
+// The library's tree for checked bytes. `bytes` must be followed by a NUL byte in memory (a std::string's own
+// terminator): the library's XML reader has been seen to look one byte past the given length.
+Node nodeFromTerminated(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > kMaxFileSize) return nullptr;
     plist_t raw = nullptr;
     if (bytes.size() >= 6 && bytes.substr(0, 6) == "bplist") {
-        if (!binaryLooksSound(bytes)) return std::nullopt;
+        if (!binaryLooksSound(bytes)) return nullptr;
         plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
     } else {
-        if (!xmlNestingIsShallow(bytes)) return std::nullopt;
-        // A terminated copy: the XML reader has been seen to look one byte past the given length.
-        std::string text(bytes);
-        plist_from_xml(text.c_str(), static_cast<uint32_t>(text.size()), &raw);
+        if (!xmlNestingIsShallow(bytes)) return nullptr;
+        plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
     }
-    Node node(raw);
-    if (!node) return std::nullopt;
-    return fromNode(node.get(), 0);
+    return Node(raw);
 }
 
-std::string serialize(const Value& value, Format format) {
-    Node node(toNode(value));
+std::optional<Value> parseTerminated(std::string_view bytes) {
+    Node node = nodeFromTerminated(bytes);
+    if (!node) return std::nullopt;
+    std::optional<Value> value(std::in_place);
+    if (!fill(node.get(), 0, &*value)) return std::nullopt;
+    return value;
+}
+
+std::string write(plist_t node, Format format) {
     char* out = nullptr;
     uint32_t length = 0;
     if (format == Format::Binary) {
-        plist_to_bin(node.get(), &out, &length);
+        plist_to_bin(node, &out, &length);
     } else {
-        plist_to_xml(node.get(), &out, &length);
+        plist_to_xml(node, &out, &length);
     }
     std::string bytes = out ? std::string(out, length) : std::string();
     if (format == Format::Binary) {
@@ -390,6 +476,19 @@ std::string serialize(const Value& value, Format format) {
         plist_to_xml_free(out);
     }
     return bytes;
+}
+
+}  // namespace
+
+std::optional<Value> parse(std::string_view bytes) {
+    if (bytes.size() >= 6 && bytes.substr(0, 6) == "bplist") return parseTerminated(bytes);
+    // A terminated copy for the XML reader.
+    return parseTerminated(std::string(bytes));
+}
+
+std::string serialize(const Value& value, Format format) {
+    Node node(toNode(value));
+    return write(node.get(), format);
 }
 
 ReadResult readFile(std::string_view devicePath) {

@@ -7,10 +7,9 @@
 
 namespace {
 
+using togglepane::hosts::appendLine;
 using togglepane::hosts::fileNamesAny;
-using togglepane::hosts::readLines;
-using togglepane::hosts::replaceThrough;
-using togglepane::hosts::withoutLinesNaming;
+using togglepane::hosts::rewriteWithoutLinesNaming;
 
 class HostsTest : public ::testing::Test {
   protected:
@@ -25,13 +24,8 @@ TEST_F(HostsTest, LongLinesAreJudgedWhole) {
     root.write("/etc/hosts",
                "127.0.0.1 localhost\n" + longBlock + longPlain + "# r.admob.com\nlast-no-newline");
     EXPECT_TRUE(fileNamesAny("/etc/hosts", {"ads.mp.mydas.mobi"}));
-    auto lines = readLines("/etc/hosts");
-    ASSERT_TRUE(lines);
-    ASSERT_EQ(lines->size(), 5u);
-    EXPECT_EQ((*lines)[2], longPlain);
-    EXPECT_EQ((*lines)[4], "last-no-newline");
-    auto kept = withoutLinesNaming(*lines, togglepane::config::adNetworkHosts());
-    ASSERT_TRUE(replaceThrough("/etc/hosts.tgp", "/etc/hosts", kept));
+    ASSERT_TRUE(
+        rewriteWithoutLinesNaming("/etc/hosts.tgp", "/etc/hosts", togglepane::config::adNetworkHosts()));
     EXPECT_EQ(root.read("/etc/hosts"), "127.0.0.1 localhost\n" + longPlain + "last-no-newline");
     EXPECT_FALSE(root.exists("/etc/hosts.tgp"));
 }
@@ -46,24 +40,66 @@ TEST_F(HostsTest, ANameAcrossThe94CharacterPieceBoundaryStillBlocks) {
         ASSERT_GT(line.find(name) + name.size(), 94u);
         root.write("/etc/hosts", "127.0.0.1 localhost\n" + line);
         EXPECT_TRUE(fileNamesAny("/etc/hosts", {name})) << start;
-        auto lines = readLines("/etc/hosts");
-        ASSERT_TRUE(lines);
-        EXPECT_EQ(withoutLinesNaming(*lines, {name}), std::vector<std::string>{"127.0.0.1 localhost\n"});
+        ASSERT_TRUE(rewriteWithoutLinesNaming("/etc/hosts.tgp", "/etc/hosts", {name}));
+        EXPECT_EQ(root.read("/etc/hosts"), "127.0.0.1 localhost\n");
     }
     // The same name split by a line end is two lines, neither naming it.
     root.write("/etc/hosts", "0.0.0.0 r.admob\n.com\n");
     EXPECT_FALSE(fileNamesAny("/etc/hosts", {name}));
 }
 
+TEST_F(HostsTest, NamesAcrossReadPiecesAndLineEndsAreFoundAsInWholeLines) {
+    // The reader takes the file in pieces of 256 KiB: a name lying across a piece boundary, and one in the
+    // last bytes of a file without a final line end, are found all the same.
+    std::string text;
+    while (text.size() < (256u << 10) - 5) text += "127.0.0.1 ads.tracker.example\n";
+    text.resize((256u << 10) - 5);
+    text += "\n0.0.0.0 r.admob.com\n";
+    for (int i = 0; i < 20000; ++i) text += "127.0.0.1 other" + std::to_string(i) + ".example\n";
+    text += "0.0.0.0 last.example";
+    root.write("/etc/hosts", text);
+    EXPECT_TRUE(fileNamesAny("/etc/hosts", {"nothing.example", "r.admob.com"}));
+    EXPECT_TRUE(fileNamesAny("/etc/hosts", {"last.example"}));
+    EXPECT_FALSE(fileNamesAny("/etc/hosts", {"", "r.admob.co\nm"}));  // an inner line end spans two lines
+    EXPECT_TRUE(fileNamesAny("/etc/hosts", {"r.admob.com\n"}));       // a line's own line end is part of it
+
+    // Repeated and adjacent lines, a name that is a line's line end, the last line without one.
+    root.write("/etc/hosts", "a x\nb\nc x\nc x\nd\ne xx\nf\n\ng x");
+    ASSERT_TRUE(rewriteWithoutLinesNaming("/etc/hosts.tgp", "/etc/hosts", {"x", "zzz"}));
+    EXPECT_EQ(root.read("/etc/hosts"), "b\nd\nf\n\n");
+    ASSERT_TRUE(rewriteWithoutLinesNaming("/etc/hosts.tgp", "/etc/hosts", {"d\n", "\n\n"}));
+    EXPECT_EQ(root.read("/etc/hosts"), "b\nf\n\n");
+}
+
+TEST_F(HostsTest, AppendedLineStartsALineOfItsOwn) {
+    root.write("/etc/hosts", "127.0.0.1 localhost");
+    ASSERT_TRUE(appendLine("/etc/hosts.tgp", "/etc/hosts", "127.0.0.1   blocked.example\n"));
+    EXPECT_EQ(root.read("/etc/hosts"), "127.0.0.1 localhost\n127.0.0.1   blocked.example\n");
+    EXPECT_FALSE(root.exists("/etc/hosts.tgp"));
+    std::filesystem::remove(root.real("/etc/hosts"));
+    ASSERT_TRUE(appendLine("/etc/hosts.tgp", "/etc/hosts", "127.0.0.1   blocked.example\n"));
+    EXPECT_EQ(root.read("/etc/hosts"), "127.0.0.1   blocked.example\n");
+}
+
 TEST_F(HostsTest, UnreadableFileNamesNothingAndFailedTemporaryChangesNothing) {
     std::filesystem::remove(root.real("/etc/hosts"));
     EXPECT_FALSE(fileNamesAny("/etc/hosts", {"localhost"}));
-    EXPECT_FALSE(readLines("/etc/hosts"));
+    EXPECT_FALSE(rewriteWithoutLinesNaming("/etc/hosts.tgp", "/etc/hosts", {"localhost"}));
+    EXPECT_FALSE(root.exists("/etc/hosts"));
 
     root.write("/etc/hosts", "keep me\n");
     // The temporary file's folder does not exist: the hosts file stays as it was.
-    EXPECT_FALSE(replaceThrough("/etc/missing/hosts.tgp", "/etc/hosts", {"new\n"}));
+    EXPECT_FALSE(appendLine("/etc/missing/hosts.tgp", "/etc/hosts", "new\n"));
+    EXPECT_FALSE(rewriteWithoutLinesNaming("/etc/missing/hosts.tgp", "/etc/hosts", {"keep"}));
     EXPECT_EQ(root.read("/etc/hosts"), "keep me\n");
+
+    // A hosts file that is there but cannot be read is never replaced by the one new line.
+    std::filesystem::remove(root.real("/etc/hosts"));
+    std::filesystem::create_directory(root.real("/etc/hosts"));
+    EXPECT_FALSE(fileNamesAny("/etc/hosts", {"keep"}));
+    EXPECT_FALSE(appendLine("/etc/hosts.tgp", "/etc/hosts", "new\n"));
+    EXPECT_TRUE(std::filesystem::is_directory(root.real("/etc/hosts")));
+    EXPECT_FALSE(root.exists("/etc/hosts.tgp"));
 }
 
 TEST(ConfigTest, HostOfServerAddress) {

@@ -115,7 +115,7 @@ TEST(FullDisk, SpringBoardFileHostsFileAndCacheKeepTheirOldFiles) {
         return bool(togglepane::springboard::writePreferences({{"SBFakeCarrier", big('c')}}));
     });
     Outcome hosts = underFullDisk(
-        [] { return bool(togglepane::hosts::replaceThrough("/etc/hosts.new", "/etc/hosts", {big('h')})); });
+        [] { return bool(togglepane::hosts::appendLine("/etc/hosts.new", "/etc/hosts", big('h') + "\n")); });
     Outcome rebuild = underFullDisk([] {
         RebuildCache();
         return true;  // the cache step reports nothing; the file tells

@@ -116,13 +116,17 @@ TEST(FAULTS_SUITE(KillDuringWrites), HostsFileHoldsOldOrNewLines) {
     };
     root.write("/etc/hosts", join(old));
     killWhileWriting(
-        [&](int i) {
-            // The killswitch rewrite's two directions, one after the other.
-            auto lines = *togglepane::hosts::readLines(togglepane::hosts::kHostsPath);
-            lines = i % 2
-                        ? blocked
-                        : togglepane::hosts::withoutLinesNaming(lines, {togglepane::config::kKillswitchHost});
-            (void)togglepane::hosts::replaceThrough("/etc/hosts.new", togglepane::hosts::kHostsPath, lines);
+        [&](int) {
+            // The killswitch option's two directions, each chosen from what the file holds, as the option
+            // does.
+            if (!togglepane::hosts::fileNamesAny(togglepane::hosts::kHostsPath,
+                                                 {togglepane::config::kKillswitchHost})) {
+                (void)togglepane::hosts::appendLine("/etc/hosts.new", togglepane::hosts::kHostsPath,
+                                                    blocked.back());
+            } else {
+                (void)togglepane::hosts::rewriteWithoutLinesNaming(
+                    "/etc/hosts.new", togglepane::hosts::kHostsPath, {togglepane::config::kKillswitchHost});
+            }
         },
         [&] {
             std::string now = root.read("/etc/hosts");

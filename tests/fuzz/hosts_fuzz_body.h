@@ -1,7 +1,8 @@
 // One fuzz input for the hosts readers and rewrites: the input is a hosts file. Its first line (up to a
 // NUL) also adds a name of its own to the hosts the application looks for, so the fuzzer can steer matches.
-// Every reader must agree with a plain line-by-line judgement, and a rewrite must keep exactly the lines
-// that name none of the hosts, in order, byte for byte. Shared by the fuzzer and the replay test.
+// Every reader must agree with a plain line-by-line judgement, a rewrite must keep exactly the lines that
+// name none of the hosts, in order, byte for byte, and an added line must start a line of its own. Shared by
+// the fuzzer and the replay test.
 #pragma once
 #include <stdlib.h>
 
@@ -53,38 +54,38 @@ inline void exerciseHosts(const std::uint8_t* data, std::size_t size) {
     std::string own = text.substr(0, std::min(text.find('\0'), text.find('\n')));
     if (own.size() <= 64) names.push_back(own);
 
-    if (!foundation::files::writeAtomic(hosts::kHostsPath, text)) std::abort();
-    auto lines = hosts::readLines(hosts::kHostsPath);
-    if (!lines) std::abort();
-    std::string joined;
-    bool anyLine = false;
-    for (const auto& line : *lines) {
-        // Every line but the last ends in its line end, and no line holds another.
-        std::size_t newline = line.find('\n');
-        if (line.empty() || (newline != std::string::npos && newline + 1 != line.size())) std::abort();
-        if (&line != &lines->back() && newline == std::string::npos) std::abort();
-        joined += line;
-        anyLine = anyLine || hosts::lineNamesAny(line, names);
+    // The reference: the text cut into lines, each with its line end, judged one by one.
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(start, end - start));
+        start = end;
     }
-    if (joined != text) std::abort();
-    if (hosts::fileNamesAny(hosts::kHostsPath, names) != anyLine) std::abort();
-
-    std::vector<std::string> expected;
-    for (const auto& line : *lines)
-        if (!hosts::lineNamesAny(line, names)) expected.push_back(line);
-    std::vector<std::string> kept = hosts::withoutLinesNaming(*lines, names);
-    if (kept != expected) std::abort();
-    if (!hosts::replaceThrough("/etc/hosts.fuzz-new", hosts::kHostsPath, kept)) std::abort();
+    auto namesAny = [&](const std::string& line) {
+        for (const auto& name : names)
+            if (!name.empty() && line.find(name) != std::string::npos) return true;
+        return false;
+    };
+    bool anyLine = false;
     std::string written;
-    for (const auto& line : kept) written += line;
+    for (const auto& line : lines) {
+        anyLine = anyLine || namesAny(line);
+        if (!namesAny(line)) written += line;
+    }
+
+    if (!foundation::files::writeAtomic(hosts::kHostsPath, text)) std::abort();
+    if (hosts::fileNamesAny(hosts::kHostsPath, names) != anyLine) std::abort();
+    if (!hosts::rewriteWithoutLinesNaming("/etc/hosts.fuzz-new", hosts::kHostsPath, names)) std::abort();
     if (foundation::files::read(hosts::kHostsPath) != written) std::abort();
     if (foundation::files::exists("/etc/hosts.fuzz-new")) std::abort();
     if (hosts::fileNamesAny(hosts::kHostsPath, names)) std::abort();
 
-    // The one-pass rewrite gives the same file.
-    if (!foundation::files::writeAtomic(hosts::kHostsPath, text)) std::abort();
-    if (!hosts::rewriteWithoutLinesNaming("/etc/hosts.fuzz-new", hosts::kHostsPath, names)) std::abort();
-    if (foundation::files::read(hosts::kHostsPath) != written) std::abort();
+    // The killswitch line goes after what is left, on a line of its own.
+    const std::string line = std::string("127.0.0.1   ") + config::kKillswitchHost + "\n";
+    if (!hosts::appendLine("/etc/hosts.fuzz-new", hosts::kHostsPath, line)) std::abort();
+    const bool ended = written.empty() || written.back() == '\n';
+    if (foundation::files::read(hosts::kHostsPath) != written + (ended ? "" : "\n") + line) std::abort();
 }
 
 }  // namespace fuzzing

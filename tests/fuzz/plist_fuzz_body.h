@@ -1,5 +1,5 @@
 // What one fuzz input exercises: parsing, the "%@" text and the reading rule over every parsed value, and a
-// binary write that must read back. Shared by the fuzzer and the corpus replay test.
+// round trip through each format. Shared by the fuzzer and the corpus replay test.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
@@ -28,10 +28,10 @@ inline void exercisePlist(const std::uint8_t* data, std::size_t size) {
     std::optional<plist::Value> value = plist::parse(bytes);
     if (!value) return;
     exerciseValue(*value, 0);
-    // Whatever was read must be writable and readable again.
-    std::string binary = plist::serialize(*value, plist::Format::Binary);
-    if (!plist::parse(binary)) std::abort();
-    (void)plist::parse(plist::serialize(*value, plist::Format::Xml));
+    // Whatever was read must be writable and readable again, in both formats.
+    for (plist::Format format : {plist::Format::Binary, plist::Format::Xml}) {
+        if (!plist::parse(plist::serialize(*value, format))) std::abort();
+    }
 }
 
 }  // namespace fuzzing

@@ -1,5 +1,6 @@
 #include "respring.h"
 
+#include <optional>
 #include <string>
 
 #include "foundation/device.h"

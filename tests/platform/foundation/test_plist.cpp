@@ -120,6 +120,29 @@ TEST(Plist, DeepNestingIsRefusedNotACrash) {
     EXPECT_FALSE(parse(xml));
 }
 
+TEST(Plist, DeepestValueABinaryFileMayHoldAlsoReadsBackAsText) {
+    // The binary check allows values 256 levels below the top; the text form adds the document's element and
+    // the innermost value's own tag, and must still be read back.
+    Value deep = "leaf";
+    for (int i = 0; i < 256; ++i) deep = Array{deep};
+    std::optional<Value> fromBinary = parse(serialize(deep, Format::Binary));
+    ASSERT_TRUE(fromBinary);
+    EXPECT_EQ(parse(serialize(*fromBinary, Format::Xml)), fromBinary);
+    EXPECT_FALSE(parse(serialize(Array{deep}, Format::Binary)));  // one level more is refused
+}
+
+TEST(Plist, RepeatedKeysAndLongListsReadInFileOrder) {
+    // Keys that do not come sorted, a repeated key (the last one counts) and an array long enough that an
+    // indexed walk would show.
+    const std::string xml =
+        "<plist version=\"1.0\"><dict><key>b</key><integer>1</integer><key>a</key><integer>2</integer>"
+        "<key>b</key><integer>3</integer></dict></plist>";
+    EXPECT_EQ(parse(xml), Value(Dict{{"a", 2}, {"b", 3}}));
+    Array many;
+    for (int i = 0; i < 5000; ++i) many.push_back(i);
+    EXPECT_EQ(parse(serialize(many, Format::Binary)), Value(many));
+}
+
 TEST(Plist, DescribeFormatsAsThePlatformDoes) {
     EXPECT_EQ(describe("abc"), "abc");
     EXPECT_EQ(describe(""), "");

@@ -98,6 +98,31 @@ TEST_F(RespringTest, Below40RebuildsSystemFromApplicationsAndKeepsEverythingElse
     EXPECT_EQ(languageChanges(), 1);
 }
 
+TEST_F(RespringTest, Below40MendsTextTheLibraryCouldNotWrite) {
+    // An Info.plist carried over as read holds a name and a key that are not UTF-8: the cache must still
+    // read back, with U+FFFD for each bad byte, in both of the cache's forms.
+    root_.setVersion("3.1.3");
+    root_.write("/Applications/Cafe.app/Info.plist",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                "<key>CFBundleIdentifier</key><string>com.maker.cafe</string>"
+                "<key>CFBundleDisplayName</key><string>Caf\xe9</string>"
+                "<key>Men\xfc</key><integer>1</integer></dict></plist>\n");
+    for (plist::Format format : {plist::Format::Binary, plist::Format::Xml}) {
+        root_.write(kCache, plist::serialize(plist::Dict{{"System", plist::Dict{}}}, format));
+        EXPECT_EQ(respring(), 0);
+        std::optional<plist::Value> cache = plist::parse(root_.read(kCache));
+        ASSERT_TRUE(cache) << "the rebuilt cache does not read back";
+        const plist::Dict& entry = *cache->get<plist::Dict>()
+                                        ->at("System")
+                                        .get<plist::Dict>()
+                                        ->at("com.maker.cafe")
+                                        .get<plist::Dict>();
+        EXPECT_EQ(entry.at("CFBundleDisplayName"), plist::Value("Caf\xef\xbf\xbd"));
+        EXPECT_EQ(entry.at("Men\xef\xbf\xbd"), plist::Value(1));
+        EXPECT_EQ(entry.at("Path"), plist::Value("/Applications/Cafe.app"));
+    }
+}
+
 TEST_F(RespringTest, Below40FailuresLeaveTheCacheUntouched) {
     root_.setVersion("3.1.3");
     writeBundle("MobileNotes.app", info("com.apple.mobilenotes", "Notes"));
