@@ -102,6 +102,7 @@ await runInBrowser({browser, outDir, program: sample}, async ({page, pageErrors}
   const frame = page.frameLocator('.v-web iframe');
   await frame.locator('h1', {hasText: 'Sample'}).waitFor();
   check(true, 'the web view draws its content');
+  await page.locator('.v-web iframe[data-hooked]').waitFor();
   await screen.screenshot({path: join(outDir, 'sample-info.png')});
   // A link followed inside the web view goes to the application, which hands this one to the system.
   await frame.locator('a', {hasText: 'Outside'}).click();

@@ -603,6 +603,7 @@ function hookLinks(frame, v) {
     ev.preventDefault();
     send({type: 'link', id: v.id, url: linkTarget(a.href)});
   });
+  frame.dataset.hooked = '1';  // from here on a click on a link reaches the application
   if (v.scalesToFit && doc.documentElement) {
     const wide = doc.documentElement.scrollWidth;
     if (wide > frame.clientWidth && doc.body) doc.body.style.zoom = String(frame.clientWidth / wide);

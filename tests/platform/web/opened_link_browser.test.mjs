@@ -17,6 +17,8 @@ const sample = startServing(binary);
 await runInBrowser({browser, outDir, program: sample}, async ({page, pageErrors}) => {
   await page.goto(await sample.url);
   await page.locator('.bar-button', {hasText: 'Info'}).click();
+  // Links are the page's to catch only once the frame has loaded: a click before that goes nowhere.
+  await page.locator('.v-web iframe[data-hooked]').waitFor();
   const frame = page.frameLocator('.v-web iframe');
   await frame.locator('h1', {hasText: 'Sample'}).waitFor();
   const notice = page.locator('#notice');
