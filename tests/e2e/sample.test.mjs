@@ -103,6 +103,8 @@ await runInBrowser({browser, outDir, program: sample}, async ({page, pageErrors}
   await frame.locator('h1', {hasText: 'Sample'}).waitFor();
   check(true, 'the web view draws its content');
   await page.locator('.v-web iframe[data-hooked]').waitFor();
+  // A click lands where the frame is drawn: wait until the screen has finished sliding in.
+  await page.waitForFunction(() => document.getAnimations().length === 0);
   await screen.screenshot({path: join(outDir, 'sample-info.png')});
   // A link followed inside the web view goes to the application, which hands this one to the system.
   await frame.locator('a', {hasText: 'Outside'}).click();

@@ -19,6 +19,8 @@ await runInBrowser({browser, outDir, program: sample}, async ({page, pageErrors}
   await page.locator('.bar-button', {hasText: 'Info'}).click();
   // Links are the page's to catch only once the frame has loaded: a click before that goes nowhere.
   await page.locator('.v-web iframe[data-hooked]').waitFor();
+  // A click lands where the frame is drawn: wait until the screen has finished sliding in.
+  await page.waitForFunction(() => document.getAnimations().length === 0);
   const frame = page.frameLocator('.v-web iframe');
   await frame.locator('h1', {hasText: 'Sample'}).waitFor();
   const notice = page.locator('#notice');
