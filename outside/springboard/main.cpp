@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "foundation/log.h"
 #include "foundation/notify.h"
 #include "foundation/runloop.h"
+#include "foundation/strings.h"
 #include "launcher.h"
 #include "page_assets.h"
 #include "render.h"
@@ -75,23 +75,6 @@ void listenForSignals(springboard::SpringBoard& board) {
     }).detach();
     foundation::NotificationCenter::darwin().addObserver("com.apple.language.changed",
                                                          [&board](const std::string&) { board.restart(); });
-}
-
-// The address of `url` to come back to from the application's page: its token rides along in the fragment,
-// which never leaves the browser.
-std::string percentEncoded(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -185,7 +168,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "springboard: cannot start the application: %s\n", why.c_str());
             std::printf("Open %s\n", server.url().c_str());
         } else {
-            std::printf("Open %s#home=%s\n", url.c_str(), percentEncoded(server.url()).c_str());
+            // The way back rides in the fragment, token and all: a fragment never leaves the browser.
+            std::printf("Open %s#home=%s\n", url.c_str(), foundation::percentEncoded(server.url()).c_str());
             std::printf("Home screen: %s\n", server.url().c_str());
         }
     } else {

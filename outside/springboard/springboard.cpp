@@ -1,13 +1,13 @@
 #include "springboard.h"
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 
 #include "device_info.h"
 #include "foundation/log.h"
 #include "foundation/notify.h"
 #include "foundation/runloop.h"
+#include "foundation/strings.h"
 #include "toggle_actions.h"
 
 namespace springboard {
@@ -37,18 +37,7 @@ const char* kindName(Element::Kind kind) {
 // "/file/<percent-encoded device path>", where the server hands out files of the device root.
 std::string fileUrl(const std::string& devicePath) {
     if (devicePath.empty()) return "";
-    static const char* hex = "0123456789ABCDEF";
-    std::string out = "/file";
-    for (unsigned char c : devicePath) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return "/file" + foundation::percentEncoded(devicePath, "/");
 }
 
 // A theme picture as the text form names it: the path inside the themes folder ("Midnight/SSH/on.png").

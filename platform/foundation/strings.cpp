@@ -1,5 +1,6 @@
 #include "foundation/strings.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <limits>
 
@@ -79,6 +80,23 @@ bool hasSuffix(std::string_view text, std::string_view suffix) {
 }
 bool hasPrefix(std::string_view text, std::string_view prefix) {
     return text.starts_with(prefix);
+}
+
+std::string percentEncoded(std::string_view text, std::string_view alsoKept) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' ||
+            alsoKept.find(char(c)) != std::string_view::npos) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 }  // namespace foundation

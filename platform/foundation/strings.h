@@ -13,4 +13,8 @@ long long integerValue(std::string_view text);
 bool hasSuffix(std::string_view text, std::string_view suffix);
 bool hasPrefix(std::string_view text, std::string_view prefix);
 
+// Percent-encoding for a URL: letters, digits, "-_.~" and the characters of `alsoKept` stay as they are,
+// every other byte becomes "%XX".
+std::string percentEncoded(std::string_view text, std::string_view alsoKept = {});
+
 }  // namespace foundation

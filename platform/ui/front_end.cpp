@@ -2,11 +2,11 @@
 #include "front_end.h"
 
 #include <atomic>
-#include <cctype>
 #include <map>
 
 #include "alert.h"
 #include "application.h"
+#include "foundation/strings.h"
 #include "front_end_queue.h"
 #include "internal.h"
 #include "navigation_controller.h"
@@ -262,18 +262,7 @@ bool notifyOpenUrl(const std::string& url) {
 }
 
 std::string fileUrlPath(const std::string& devicePath) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out = "/file";
-    for (unsigned char c : devicePath) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return "/file" + foundation::percentEncoded(devicePath, "/");
 }
 
 json viewJson(const View& view) {
