@@ -69,8 +69,9 @@ export function within(promise, ms = 10000) {
 
 // Runs `steps({page, pageErrors, context})` in headless chromium with a fresh profile under `outDir`; a throw
 // (a failed check) fails the test and prints the program's output. Afterwards the browser is closed, the
-// program ended if it still runs, the profile and `leftovers` removed, and the process exits.
-export async function runInBrowser({browser, outDir, program, leftovers = []}, steps) {
+// program ended if it still runs, the profile and `leftovers` removed, and the process exits. Unless a test
+// asks for `motion`, the browser asks for reduced motion, so what a test measures is never caught mid-slide.
+export async function runInBrowser({browser, outDir, program, leftovers = [], motion = false}, steps) {
   const profile = mkdtempSync(join(outDir, 'chromium-profile-'));
   let context;
   let failed = false;
@@ -79,6 +80,7 @@ export async function runInBrowser({browser, outDir, program, leftovers = []}, s
       executablePath: browser.chromiumPath,
       headless: true,
       viewport: {width: 420, height: 760},
+      reducedMotion: motion ? 'no-preference' : 'reduce',
       args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
         '--disable-component-update', '--disable-sync'],
     });

@@ -22,7 +22,7 @@ mkdirSync(outDir, {recursive: true});
 const root = seedRoot(sourceDir, outDir, {extraDirs: ['var/run']});
 const springboard = join(root, 'var/mobile/Library/Preferences/com.apple.springboard.plist');
 const app = startServing(binary, ['--root', root]);
-await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({page, pageErrors}) => {
+await runInBrowser({browser, outDir, program: app, leftovers: [root], motion: true}, async ({page, pageErrors}) => {
   await page.goto(await app.url);
   const screen = page.locator('#screen');
   const title = page.locator('.nav-title');
