@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "foundation/files.h"
+#include "foundation/root_path.h"
 #include "name_search.h"
 
 namespace togglepane::hosts {
@@ -18,13 +19,6 @@ namespace {
 // The reader's piece: large enough that a read costs little per byte, small enough to stay in the cache
 // while every name is searched in it.
 constexpr std::size_t kPieceSize = 256u << 10;
-
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 // A whole file in one allocation, read straight into it.
 struct Text {
@@ -49,12 +43,12 @@ std::vector<std::string_view> searchable(const std::vector<std::string>& names) 
 // Reads the whole file into `text`, leaving room for `extra` bytes after it. `missing` tells a file that is
 // not there from one that cannot be read.
 bool readWhole(std::string_view devicePath, std::size_t extra, Text* text, bool* missing) {
-    Descriptor file{foundation::files::openForReading(devicePath)};
-    *missing = file.fd < 0 && (errno == ENOENT || errno == ENOTDIR);
-    if (file.fd < 0) return false;
+    foundation::files::Fd file(foundation::files::openForReading(devicePath));
+    *missing = file.get() < 0 && (errno == ENOENT || errno == ENOTDIR);
+    if (file.get() < 0) return false;
     struct stat st;
     std::size_t capacity = 65536;
-    if (::fstat(file.fd, &st) == 0 && S_ISREG(st.st_mode))
+    if (::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode))
         capacity = static_cast<std::size_t>(st.st_size) + 1;
     text->data = std::make_unique_for_overwrite<char[]>(capacity + extra);
     text->size = 0;
@@ -65,7 +59,7 @@ bool readWhole(std::string_view devicePath, std::size_t extra, Text* text, bool*
             ::memcpy(larger.get(), text->data.get(), text->size);
             text->data = std::move(larger);
         }
-        ssize_t n = ::read(file.fd, text->data.get() + text->size, capacity - text->size);
+        ssize_t n = ::read(file.get(), text->data.get() + text->size, capacity - text->size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
@@ -114,8 +108,8 @@ foundation::Status replaceThrough(std::string_view temporaryPath, std::string_vi
 bool fileNamesAny(std::string_view devicePath, const std::vector<std::string>& names) {
     const std::vector<std::string_view> wanted = searchable(names);
     if (wanted.empty()) return false;
-    Descriptor file{foundation::files::openForReading(devicePath)};
-    if (file.fd < 0) return false;
+    foundation::files::Fd file(foundation::files::openForReading(devicePath));
+    if (file.get() < 0) return false;
     // The text is searched piece by piece rather than line by line (a 15 MB blocking list would otherwise
     // become hundreds of thousands of strings). That finds the same lines: each piece starts with the last
     // bytes of the one before, one fewer than the longest name, so a name across two pieces is still seen
@@ -128,7 +122,7 @@ bool fileNamesAny(std::string_view devicePath, const std::vector<std::string>& n
     auto buffer = std::make_unique_for_overwrite<char[]>(overlap + kPieceSize);
     std::size_t carried = 0;
     for (;;) {
-        ssize_t n = ::read(file.fd, buffer.get() + carried, kPieceSize);
+        ssize_t n = ::read(file.get(), buffer.get() + carried, kPieceSize);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         const std::string_view piece(buffer.get(), carried + static_cast<std::size_t>(n));
