@@ -1,5 +1,9 @@
-// A value or the reason there is none: what a file operation returns when "failed" must not look like
-// "empty" (a folder that could not be listed is not a folder without entries).
+// The one error type of the system, and Result<T>: a value or the reason there is none. No exceptions cross
+// module boundaries; every failure travels as an Error that says what kind of failure it was, the errno of
+// the failing call when there was one, and the device path (or other subject) it concerns.
+//
+// Both are [[nodiscard]]. A result that is dropped on purpose is dropped in one visible way only:
+//     foundation::ignore(files::remove(path));  // why it may fail unheard, in a comment
 #pragma once
 #include <cerrno>
 #include <cstring>
@@ -10,29 +14,60 @@
 namespace foundation {
 
 enum class ErrorCode {
-    NoRoot,    // no device root was set: nothing is touched
-    NotFound,  // the path or one of its folders is missing
-    Refused,   // the path leads somewhere this system will not go (a link where none may be, the root itself)
-    Failed,    // anything else the system reported; see sysErrno
+    NoRoot,           // no device root was set: nothing is touched
+    NotFound,         // the path or one of its folders is missing
+    Permission,       // the system refused access (EACCES, EPERM, EROFS)
+    Refused,          // the path leads somewhere this system will not go (a link where none may be, the root)
+    Corrupt,          // the data was read but is not what it must be (a property list that does not parse)
+    InvalidArgument,  // the caller asked for something that cannot be done as asked
+    IO,               // anything else the system reported; see sysErrno
 };
 
-struct Error {
-    ErrorCode code = ErrorCode::Failed;
+struct [[nodiscard]] Error {
+    ErrorCode code = ErrorCode::IO;
     int sysErrno = 0;        // errno of the failing call, 0 when none
-    std::string devicePath;  // the path as the caller named it
+    std::string devicePath;  // the path as the caller named it (or the subject of the operation)
+    std::string detail;      // what went wrong when errno cannot say it ("not a property list"); may be empty
 
-    static Error fromErrno(int err, std::string devicePath) {
-        return {err == ENOENT ? ErrorCode::NotFound : ErrorCode::Failed, err, std::move(devicePath)};
+    Error() = default;
+    Error(ErrorCode code, int sysErrno, std::string devicePath, std::string detail = {})
+        : code(code), sysErrno(sysErrno), devicePath(std::move(devicePath)), detail(std::move(detail)) {}
+
+    static ErrorCode codeForErrno(int err) {
+        switch (err) {
+            case ENOENT:
+                return ErrorCode::NotFound;
+            case EACCES:
+            case EPERM:
+            case EROFS:
+                return ErrorCode::Permission;
+            case EINVAL:
+                return ErrorCode::InvalidArgument;
+            default:
+                return ErrorCode::IO;
+        }
     }
-    // "/Applications: Not a directory", for a log line or an alert.
+    static Error fromErrno(int err, std::string devicePath) {
+        return {codeForErrno(err), err, std::move(devicePath), {}};
+    }
+    static Error make(ErrorCode code, std::string devicePath, std::string detail = {}) {
+        return {code, 0, std::move(devicePath), std::move(detail)};
+    }
+
+    // "/Applications: Not a directory", for a log line or an alert. With no path, the reason alone.
     std::string message() const {
-        std::string why = code == ErrorCode::NoRoot    ? "no device root"
-                          : code == ErrorCode::Refused ? "refused"
-                          : sysErrno != 0              ? std::strerror(sysErrno)
-                                                       : "failed";
-        if (code == ErrorCode::Refused && sysErrno != 0)
+        std::string why = !detail.empty()                      ? detail
+                          : code == ErrorCode::NoRoot          ? "no device root"
+                          : code == ErrorCode::Refused         ? "refused"
+                          : code == ErrorCode::Corrupt         ? "corrupt"
+                          : sysErrno != 0                      ? std::strerror(sysErrno)
+                          : code == ErrorCode::NotFound        ? "not found"
+                          : code == ErrorCode::Permission      ? "permission denied"
+                          : code == ErrorCode::InvalidArgument ? "invalid argument"
+                                                               : "failed";
+        if ((code == ErrorCode::Refused || !detail.empty()) && sysErrno != 0)
             why += std::string(" (") + std::strerror(sysErrno) + ")";
-        return devicePath + ": " + why;
+        return devicePath.empty() ? why : devicePath + ": " + why;
     }
 };
 
@@ -57,5 +92,26 @@ class [[nodiscard]] Result {
     std::optional<T> value_;
     Error error_;
 };
+
+// Success that carries no value.
+template <>
+class [[nodiscard]] Result<void> {
+  public:
+    Result() = default;
+    Result(Error error) : error_(std::move(error)) {}  // NOLINT: an error converts to a failure
+
+    static Result success() { return {}; }
+    bool ok() const { return !error_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    // Meaningful only when !ok().
+    const Error& error() const { return *error_; }
+
+  private:
+    std::optional<Error> error_;
+};
+
+// The one visible way to drop a result on purpose.
+template <class R>
+inline void ignore(R&&) {}
 
 }  // namespace foundation

@@ -172,7 +172,7 @@ TEST(Listing, AFailedListingIsToldApartFromAnEmptyFolder) {
     for (const char* broken : {"/file", "/loop"}) {
         auto listed = files::list(broken);
         ASSERT_FALSE(listed) << broken;
-        EXPECT_EQ(listed.error().code, ErrorCode::Failed) << broken;
+        EXPECT_EQ(listed.error().code, ErrorCode::IO) << broken;
         EXPECT_NE(listed.error().sysErrno, 0) << broken;
         EXPECT_NE(listed.error().message().find(broken), std::string::npos);
     }
