@@ -80,10 +80,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::string error;
-    auto device = foundation::Device::fromOptions(rootOption, &error);
+    auto device = foundation::Device::fromOptions(rootOption);
     if (!device) {
-        std::fprintf(stderr, "togglepane: %s\n", error.c_str());
+        std::fprintf(stderr, "togglepane: %s\n", device.error().message().c_str());
         return 2;
     }
     // The stand-in libraries and the commands this program starts find the root through the environment.
@@ -109,7 +108,7 @@ int main(int argc, char** argv) {
     int port = 0;
     if (!script) {
         if (auto status = web::parseServeAddress(serve, &address, &port); !status) {
-            std::fprintf(stderr, "togglepane: --serve: %s\n", status.message.c_str());
+            std::fprintf(stderr, "togglepane: --serve: %s\n", status.error().message().c_str());
             return 2;
         }
     }
@@ -123,7 +122,7 @@ int main(int argc, char** argv) {
     options.port = port;
     web::Server server(options);
     if (auto status = server.start(); !status) {
-        std::fprintf(stderr, "togglepane: %s\n", status.message.c_str());
+        std::fprintf(stderr, "togglepane: %s\n", status.error().message().c_str());
         return 1;
     }
     std::printf("Open %s\n", server.url().c_str());

@@ -24,16 +24,17 @@ void prepareAdFolders() {
     const std::string caches = "/var/mobile/Library/Caches/";
     const std::string adsCache = caches + config::kAdMobAdsCacheDirectory;
     // Results are ignored on purpose: a folder that cannot be made only costs the ad its cache.
-    (void)files::mkdir("/var/mobile/Documents", 0777);
-    (void)files::mkdir("/var/mobile/Documents/admob", 0777);
-    (void)files::chmod("/var/mobile/Documents/admob", 0777);  // mkdir alone is narrowed by the umask
-    (void)files::chmod("/var/mobile/Documents", 0777);
-    (void)files::chmod("/var/mobile/Documents/mobclix.db", 0777);
-    (void)files::mkdir(caches + config::kAdMobCacheDirectory, 0777);
-    (void)files::mkdir(adsCache, 0777);
-    (void)files::chmod(caches + config::kAdMobCacheDirectory, 0777);
-    (void)files::chmod(adsCache, 0777);
-    (void)files::chmod(adsCache + "/" + config::kAdMobAdsCacheSubdirectory, 0777);
+    foundation::ignore(files::mkdir("/var/mobile/Documents", 0777));
+    foundation::ignore(files::mkdir("/var/mobile/Documents/admob", 0777));
+    // mkdir alone is narrowed by the umask.
+    foundation::ignore(files::chmod("/var/mobile/Documents/admob", 0777));
+    foundation::ignore(files::chmod("/var/mobile/Documents", 0777));
+    foundation::ignore(files::chmod("/var/mobile/Documents/mobclix.db", 0777));
+    foundation::ignore(files::mkdir(caches + config::kAdMobCacheDirectory, 0777));
+    foundation::ignore(files::mkdir(adsCache, 0777));
+    foundation::ignore(files::chmod(caches + config::kAdMobCacheDirectory, 0777));
+    foundation::ignore(files::chmod(adsCache, 0777));
+    foundation::ignore(files::chmod(adsCache + "/" + config::kAdMobAdsCacheSubdirectory, 0777));
 }
 
 std::string format(const char* pattern, auto... values) {
@@ -114,8 +115,9 @@ bool AltAds::isAdBlockingEnabled() {
 }
 
 void AltAds::MobclixEndApplication() {
-    (void)foundation::files::chmod("/var/mobile/Documents", 0777);
-    (void)foundation::files::chmod("/var/mobile/Documents/mobclix.db", 0777);
+    // Best effort at exit: a mode that cannot be set is set again at the next start.
+    foundation::ignore(foundation::files::chmod("/var/mobile/Documents", 0777));
+    foundation::ignore(foundation::files::chmod("/var/mobile/Documents/mobclix.db", 0777));
     // Its exit status is of no interest: a failed ownership repair is retried at the next exit.
     (void)foundation::shell::run("chown -R mobile:mobile /var/mobile/Documents", 0);
 }

@@ -28,7 +28,8 @@ void DockApps::checkApplications() {
         if (std::find(AppsListing.begin(), AppsListing.end(), entry) != AppsListing.end())
             kept.push_back(std::move(entry));
     prefs.setStringArray(dockAppsKey, kept);
-    (void)prefs.synchronize();  // a failed write keeps the old file whole; the respring still runs
+    // A failed write keeps the old file whole; the respring still runs.
+    foundation::ignore(prefs.synchronize());
     TogglepaneApp::shared().setNeedsRespring();
 }
 

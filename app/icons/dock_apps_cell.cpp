@@ -22,7 +22,8 @@ foundation::plist::Array storedDock(const std::string& key) {
 
 void storeDock(const std::string& key, foundation::plist::Array dock) {
     prefs().setObject(key, std::move(dock));
-    (void)prefs().synchronize();  // a failed write leaves the old file whole; nothing more to do here
+    // A failed write leaves the old file whole; nothing more to do here.
+    foundation::ignore(prefs().synchronize());
 }
 
 }  // namespace

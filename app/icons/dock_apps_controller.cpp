@@ -28,7 +28,7 @@ void DockAppsController::openFromMenu(ui::NavigationController& navigation) {
             "will not be shown again)",
             "Dock Apps");
         prefs.setString(kWarningGivenKey, "1");
-        (void)prefs.synchronize();  // unsaved, the warning shows once more next time: harmless
+        foundation::ignore(prefs.synchronize());  // unsaved, the warning shows once more next time: harmless
     }
     auto controller = create();
     controller->setNotificationSection(false);

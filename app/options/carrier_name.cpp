@@ -15,13 +15,14 @@ std::optional<std::string> currentName() {
 }
 
 void setName(const std::string& text) {
-    (void)springboard::updatePreferences([&](foundation::plist::Dict& preferences) {
+    // Not reported to the user: a file that cannot be read or written keeps the carrier it had.
+    foundation::ignore(springboard::updatePreferences([&](foundation::plist::Dict& preferences) {
         if (text.empty()) {
             preferences.erase(kCarrierKey);
         } else {
             preferences[kCarrierKey] = foundation::plist::Value(text);
         }
-    });
+    }));
 }
 
 }  // namespace togglepane::carrier

@@ -82,7 +82,7 @@ long long readKey(const char* key) {
 }
 void store(const char* key, const char* value) {
     defaults().setString(key, value);
-    (void)defaults().synchronize();  // write results are not reported to the user
+    foundation::ignore(defaults().synchronize());  // write results are not reported to the user
 }
 
 bool killswitchBlocked() {
@@ -125,32 +125,38 @@ bool read(const Option& option) {
 // Switching the option on lets the vendor's service host resolve; off sends it to the loopback address.
 void rewriteHostsForKillswitch(bool wasOn) {
     if (!wasOn) {
-        // A blocking line was read, so the file is there: drop every line naming the host in one pass.
-        (void)hosts::rewriteWithoutLinesNaming(kHostsNewPath, hosts::kHostsPath, {config::kKillswitchHost});
+        // A blocking line was read, so the file is there: drop every line naming the host in one pass. A
+        // failed rewrite leaves the file as it was, which the switch shows next time.
+        foundation::ignore(
+            hosts::rewriteWithoutLinesNaming(kHostsNewPath, hosts::kHostsPath, {config::kKillswitchHost}));
         return;
     }
-    // A hosts file that is there but cannot be read is left alone rather than replaced by this one line.
-    (void)hosts::appendLine(kHostsNewPath, hosts::kHostsPath,
-                            std::string("127.0.0.1   ") + config::kKillswitchHost + "\n");
+    // A hosts file that is there but cannot be read is left alone rather than replaced by this one line;
+    // the failure is not reported, the file shows what it holds.
+    foundation::ignore(hosts::appendLine(kHostsNewPath, hosts::kHostsPath,
+                                         std::string("127.0.0.1   ") + config::kKillswitchHost + "\n"));
 }
 
+// SpringBoard's file is written without reporting to the user: the switch reads the file back, so a failed
+// write shows as the switch staying where it was.
 void writeSpringBoardBool(const Option& option) {
     bool state = read(option);
-    (void)springboard::updatePreferences([&](foundation::plist::Dict& preferences) {
+    foundation::ignore(springboard::updatePreferences([&](foundation::plist::Dict& preferences) {
         preferences[option.key] = foundation::plist::Value(!state);
-    });
+    }));
     PostSpringBoardPreferenceChange(option.key);
 }
 
 void changeCarrier(const Option& option) {
     bool state = read(option);
-    (void)springboard::updatePreferences([&](foundation::plist::Dict& preferences) {
+    // Not reported, as writeSpringBoardBool.
+    foundation::ignore(springboard::updatePreferences([&](foundation::plist::Dict& preferences) {
         if (state) {
             preferences.erase(option.key);
         } else {
             preferences[option.key] = foundation::plist::Value(" ");
         }
-    });
+    }));
     TogglepaneApp::shared().setNeedsRespring();
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 // The form the file is in now; XML for a new file, as SpringBoard itself starts one.
 plist::Format currentFormat() {
-    std::optional<std::string> bytes = foundation::files::read(kPreferencesPath);
+    foundation::Result<std::string> bytes = foundation::files::read(kPreferencesPath);
     return bytes ? plist::formatOf(*bytes) : plist::Format::Xml;
 }
 
@@ -26,26 +26,31 @@ std::optional<plist::Dict> readPreferences() {
     return *dict;
 }
 
-foundation::Status writePreferences(const plist::Dict& preferences) {
+foundation::Result<void> writePreferences(const plist::Dict& preferences) {
     auto status = plist::writeFileExactly(kPreferencesPath, plist::Value(preferences), currentFormat());
     makeWorldWritable();
     return status;
 }
 
-foundation::Status updatePreferences(const std::function<void(plist::Dict&)>& edit) {
+foundation::Result<void> updatePreferences(const std::function<void(plist::Dict&)>& edit) {
+    using foundation::ErrorCode;
     auto read = plist::readDictionary(kPreferencesPath);
     auto* preferences = read.ok() ? read.value.get<plist::Dict>() : nullptr;
     if (!preferences) {
         makeWorldWritable();
-        return foundation::Status::failure(std::string(kPreferencesPath) + ": not a readable dictionary");
+        const ErrorCode code = read.state == plist::ReadState::Missing      ? ErrorCode::NotFound
+                               : read.state == plist::ReadState::Unreadable ? ErrorCode::IO
+                                                                            : ErrorCode::Corrupt;
+        return foundation::Error::make(code, kPreferencesPath, "not a readable dictionary");
     }
     edit(*preferences);
     return writePreferences(*preferences);
 }
 
 void makeWorldWritable() {
-    // SpringBoard runs as mobile and must be able to write its own file back.
-    (void)foundation::files::chmod(kPreferencesPath, 0666);
+    // SpringBoard runs as mobile and must be able to write its own file back. When the mode cannot be set
+    // (no file yet, a read-only root) there is nothing more to do: the write reports for itself.
+    foundation::ignore(foundation::files::chmod(kPreferencesPath, 0666));
 }
 
 bool boolValue(const char* key) {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "foundation/plist.h"
-#include "foundation/status.h"
+#include "foundation/result.h"
 
 namespace togglepane::springboard {
 
@@ -18,12 +18,12 @@ std::optional<foundation::plist::Dict> readPreferences();
 // Writes the dictionary atomically, then sets mode 0666. The file keeps its own form (XML or binary) unless
 // XML cannot give a value back exactly (control characters, fractions of a second): then it becomes binary,
 // which SpringBoard reads just as well. Nothing is written when no form carries every value.
-foundation::Status writePreferences(const foundation::plist::Dict& preferences);
+foundation::Result<void> writePreferences(const foundation::plist::Dict& preferences);
 
 // Reads the file, lets `edit` change its dictionary and writes it back as writePreferences does. A missing,
 // unreadable or malformed file is left as it is (its mode is still set): SpringBoard's other settings are
 // never replaced by an empty dictionary.
-foundation::Status updatePreferences(const std::function<void(foundation::plist::Dict&)>& edit);
+foundation::Result<void> updatePreferences(const std::function<void(foundation::plist::Dict&)>& edit);
 
 // Sets mode 0666 (done after every change, written or not).
 void makeWorldWritable();

@@ -40,30 +40,29 @@ std::vector<std::string_view> searchable(const std::vector<std::string>& names) 
     return wanted;
 }
 
-// Reads the whole file into `text`, leaving room for `extra` bytes after it. `missing` tells a file that is
-// not there from one that cannot be read.
-bool readWhole(std::string_view devicePath, std::size_t extra, Text* text, bool* missing) {
+// The whole file, with room for `extra` bytes after it, or why it could not be read.
+foundation::Result<Text> readWhole(std::string_view devicePath, std::size_t extra) {
     foundation::files::Fd file(foundation::files::openForReading(devicePath));
-    *missing = file.get() < 0 && (errno == ENOENT || errno == ENOTDIR);
-    if (file.get() < 0) return false;
+    if (file.get() < 0) return foundation::Error::fromErrno(errno, std::string(devicePath));
+    Text text;
     struct stat st;
     std::size_t capacity = 65536;
     if (::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode))
         capacity = static_cast<std::size_t>(st.st_size) + 1;
-    text->data = std::make_unique_for_overwrite<char[]>(capacity + extra);
-    text->size = 0;
+    text.data = std::make_unique_for_overwrite<char[]>(capacity + extra);
+    text.size = 0;
     for (;;) {
-        if (text->size == capacity) {  // the file grew, or its size was not known
+        if (text.size == capacity) {  // the file grew, or its size was not known
             capacity *= 2;
             auto larger = std::make_unique_for_overwrite<char[]>(capacity + extra);
-            ::memcpy(larger.get(), text->data.get(), text->size);
-            text->data = std::move(larger);
+            ::memcpy(larger.get(), text.data.get(), text.size);
+            text.data = std::move(larger);
         }
-        ssize_t n = ::read(file.get(), text->data.get() + text->size, capacity - text->size);
+        ssize_t n = ::read(file.get(), text.data.get() + text.size, capacity - text.size);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        text->size += static_cast<std::size_t>(n);
+        if (n < 0) return foundation::Error::fromErrno(errno, std::string(devicePath));
+        if (n == 0) return text;
+        text.size += static_cast<std::size_t>(n);
     }
 }
 
@@ -96,8 +95,17 @@ std::size_t keepLinesNamingNone(char* data, std::size_t size, const std::vector<
     return kept;
 }
 
-foundation::Status replaceThrough(std::string_view temporaryPath, std::string_view targetPath,
-                                  std::string_view bytes) {
+bool isMissing(const foundation::Error& error) {
+    return error.code == foundation::ErrorCode::NotFound || error.sysErrno == ENOTDIR;
+}
+
+// Names the file only ("cannot read /etc/hosts"): that is the text the repair's log line shows.
+foundation::Error cannotRead(const foundation::Error& error, std::string_view devicePath) {
+    return foundation::Error::make(error.code, "", "cannot read " + std::string(devicePath));
+}
+
+foundation::Result<void> replaceThrough(std::string_view temporaryPath, std::string_view targetPath,
+                                        std::string_view bytes) {
     if (auto status = foundation::files::writeAtomic(temporaryPath, bytes); !status) return status;
     // A rename replaces the old file in one step: there is never a moment without a hosts file.
     return foundation::files::rename(temporaryPath, targetPath);
@@ -133,24 +141,22 @@ bool fileNamesAny(std::string_view devicePath, const std::vector<std::string>& n
     }
 }
 
-foundation::Status rewriteWithoutLinesNaming(std::string_view temporaryPath, std::string_view targetPath,
-                                             const std::vector<std::string>& names) {
-    Text text;
-    bool missing = false;
-    if (!readWhole(targetPath, 0, &text, &missing))
-        return foundation::Status::failure("cannot read " + std::string(targetPath));
+foundation::Result<void> rewriteWithoutLinesNaming(std::string_view temporaryPath,
+                                                   std::string_view targetPath,
+                                                   const std::vector<std::string>& names) {
+    foundation::Result<Text> whole = readWhole(targetPath, 0);
+    if (!whole) return cannotRead(whole.error(), targetPath);
+    Text& text = *whole;
     text.size = keepLinesNamingNone(text.data.get(), text.size, searchable(names));
     return replaceThrough(temporaryPath, targetPath, text.view());
 }
 
-foundation::Status appendLine(std::string_view temporaryPath, std::string_view targetPath,
-                              std::string_view line) {
-    Text text;
-    bool missing = false;
+foundation::Result<void> appendLine(std::string_view temporaryPath, std::string_view targetPath,
+                                    std::string_view line) {
+    foundation::Result<Text> whole = readWhole(targetPath, line.size() + 1);
     // Writing from a read that failed would lose every line the file holds.
-    if (!readWhole(targetPath, line.size() + 1, &text, &missing) && !missing)
-        return foundation::Status::failure("cannot read " + std::string(targetPath));
-    if (missing) text = Text{std::make_unique_for_overwrite<char[]>(line.size() + 1), 0};
+    if (!whole && !isMissing(whole.error())) return cannotRead(whole.error(), targetPath);
+    Text text = whole ? std::move(*whole) : Text{std::make_unique_for_overwrite<char[]>(line.size() + 1), 0};
     if (text.size > 0 && text.data[text.size - 1] != '\n') text.data[text.size++] = '\n';
     ::memcpy(text.data.get() + text.size, line.data(), line.size());
     text.size += line.size();

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/status.h"
+#include "foundation/result.h"
 
 namespace togglepane::hosts {
 
@@ -19,12 +19,13 @@ inline constexpr const char* kHostsPath = "/etc/hosts";
 bool fileNamesAny(std::string_view devicePath, const std::vector<std::string>& names);
 // The file at `targetPath` without the lines that name any of `names`, written through `temporaryPath` and
 // renamed over it. A file that cannot be read is left alone and reported.
-foundation::Status rewriteWithoutLinesNaming(std::string_view temporaryPath, std::string_view targetPath,
-                                             const std::vector<std::string>& names);
+foundation::Result<void> rewriteWithoutLinesNaming(std::string_view temporaryPath,
+                                                   std::string_view targetPath,
+                                                   const std::vector<std::string>& names);
 // The file at `targetPath` with `line` (which ends in its line end) added at the end, on a line of its own,
 // written through `temporaryPath` and renamed over it. A missing file becomes one of that line; a file that
 // is there but cannot be read is left alone and reported.
-foundation::Status appendLine(std::string_view temporaryPath, std::string_view targetPath,
-                              std::string_view line);
+foundation::Result<void> appendLine(std::string_view temporaryPath, std::string_view targetPath,
+                                    std::string_view line);
 
 }  // namespace togglepane::hosts

@@ -53,12 +53,12 @@ void TogglepaneApp::showMessageWithTitle(const std::string& message, const std::
 }
 
 void TogglepaneApp::applicationDidFinishLaunching(ui::Application&) {
-    std::string error;
-    activator_ =
-        foundation::DynamicLibrary::open(kActivatorPath, foundation::DynamicLibrary::Binding::Now, &error);
-    if (activator_) {
+    auto activator =
+        foundation::DynamicLibrary::open(kActivatorPath, foundation::DynamicLibrary::Binding::Now);
+    if (activator) {
         // Its classes stay registered for the whole run, as a loaded add-on stays.
-        activator_->leak();
+        activator->leak();
+        activator_ = std::make_unique<foundation::DynamicLibrary>(std::move(*activator));
     } else {
         foundation::log("Togglepane: could not open Activator.dylib");
     }
@@ -98,9 +98,9 @@ void TogglepaneApp::handleRunMarker() {
         foundation::log("Detecting Togglepane more app crashed last run\n");
         (void)foundation::shell::run("rm -rf /var/mobile/Documents/admob");
         // mkdir's mode is narrowed by the umask; the ad libraries need the folder open to everyone.
-        if (files::mkdir(kAdCache, 0777)) (void)files::chmod(kAdCache, 0777);
+        if (files::mkdir(kAdCache, 0777)) foundation::ignore(files::chmod(kAdCache, 0777));
     } else {
-        (void)files::createEmpty(kRunMarker);  // no marker only means a crash goes unnoticed
+        foundation::ignore(files::createEmpty(kRunMarker));  // no marker only means a crash goes unnoticed
     }
 }
 
@@ -109,7 +109,7 @@ void TogglepaneApp::writeFirstStartDefaults() {
     if (defaults.integerValue("FirstOpen") == 2) return;
     defaults.setString("Theme", "Default");
     defaults.setString("FirstOpen", "2");
-    (void)defaults.synchronize();
+    foundation::ignore(defaults.synchronize());  // unsaved, the first-start defaults are written next time
 }
 
 void TogglepaneApp::WarnAndQuit() {
@@ -133,17 +133,18 @@ void TogglepaneApp::fixAdBlocking() {
     for (const auto& name : config::blockCheckHosts()) names.push_back(name);
     auto status = hosts::rewriteWithoutLinesNaming(kHostsRepairTemporary, hosts::kHostsPath, names);
     // An unreadable hosts file or temporary file changes nothing; the line says which it was.
-    if (!status) foundation::log("Togglepane: hosts repair failed: " + status.message);
+    if (!status) foundation::log("Togglepane: hosts repair failed: " + status.error().message());
 }
 
 void TogglepaneApp::applicationWillTerminate(ui::Application&) {
     AltAds::MobclixEndApplication();
-    (void)foundation::files::remove(kRunMarker);
+    foundation::ignore(foundation::files::remove(kRunMarker));  // left behind, it only costs the ad cache
     (void)foundation::shell::run("chown -R mobile:mobile /var/mobile/Documents", 0);
     if (NeedsRespring == 1) {
         (void)foundation::shell::run("/usr/bin/respring");
     } else if (NeedsIconReload == 1) {
-        (void)foundation::notifyPost("com.libhide.hiddeniconschanged");
+        // Nothing is left to report a failure to at exit.
+        foundation::ignore(foundation::notifyPost("com.libhide.hiddeniconschanged"));
     }
 }
 

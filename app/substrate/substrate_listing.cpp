@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <string.h>
 #include <sys/stat.h>
 
 #include "foundation/device.h"
@@ -44,32 +43,31 @@ std::string libraryPath(const std::string& name, bool on) {
     return std::string(kDirectory) + "/" + name + std::string(on ? kOnSuffix : kOffSuffix);
 }
 
-foundation::Status setAddOnState(const std::string& name, bool on) {
+foundation::Result<void> setAddOnState(const std::string& name, bool on) {
     namespace files = foundation::files;
+    using foundation::Error;
     const std::string fromPath = libraryPath(name, !on);
     const std::string toPath = libraryPath(name, on);
     // Both names in their folder as found inside the root: a link on the way never leads the rename out.
     foundation::Result<files::InFolder> from = files::openFolderOf(fromPath);
-    if (!from) return foundation::Status::failure("rename " + from.error().message());
+    if (!from) return from.error().during("rename");
     foundation::Result<files::InFolder> to = files::openFolderOf(toPath);
-    if (!to) return foundation::Status::failure("rename " + to.error().message());
+    if (!to) return to.error().during("rename");
     const int fromDir = from->folder.get(), toDir = to->folder.get();
     const char* fromName = from->name.c_str();
     const char* toName = to->name.c_str();
     // A plain rename would silently replace a library of the same name in the other state (say, a newer
     // version installed while the add-on was off); refuse instead.
-    if (::renameat2(fromDir, fromName, toDir, toName, RENAME_NOREPLACE) == 0)
-        return foundation::Status::success();
-    if (errno != EINVAL && errno != ENOSYS)
-        return foundation::Status::failure("rename " + fromPath + ": " + ::strerror(errno));
+    if (::renameat2(fromDir, fromName, toDir, toName, RENAME_NOREPLACE) == 0) return {};
+    if (errno != EINVAL && errno != ENOSYS) return Error::fromErrno(errno, fromPath).during("rename");
     // File systems without the no-replace flag: check first (a narrow race, but never a silent overwrite
     // of a file that was already there).
     struct stat existing;
     if (::fstatat(toDir, toName, &existing, AT_SYMLINK_NOFOLLOW) == 0)
-        return foundation::Status::failure("rename " + toPath + ": exists");
+        return Error::make(foundation::ErrorCode::Refused, toPath, "exists").during("rename");
     if (::renameat(fromDir, fromName, toDir, toName) != 0)
-        return foundation::Status::failure("rename " + fromPath + ": " + ::strerror(errno));
-    return foundation::Status::success();
+        return Error::fromErrno(errno, fromPath).during("rename");
+    return {};
 }
 
 }  // namespace togglepane::substrate

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/status.h"
+#include "foundation/result.h"
 
 namespace togglepane::substrate {
 
@@ -27,6 +27,6 @@ std::string libraryPath(const std::string& name, bool on);
 
 // Renames the library to the state asked for. Only the library moves; a library already present under the
 // target name is never replaced, so switching can not lose a file.
-foundation::Status setAddOnState(const std::string& name, bool on);
+foundation::Result<void> setAddOnState(const std::string& name, bool on);
 
 }  // namespace togglepane::substrate

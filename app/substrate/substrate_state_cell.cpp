@@ -20,7 +20,8 @@ std::shared_ptr<SubstrateStateCell> SubstrateStateCell::create(const std::string
 }
 
 void SubstrateStateCell::buttonPushed(ui::Switch& sender) {
-    (void)substrate::setAddOnState(title, sender.isOn());  // not reported: the switch keeps the user's choice
+    // Not reported: the switch keeps the user's choice.
+    foundation::ignore(substrate::setAddOnState(title, sender.isOn()));
     TogglepaneApp::shared().setNeedsRespring();
 }
 

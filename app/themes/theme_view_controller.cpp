@@ -84,7 +84,7 @@ void ThemeView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath inde
         reloadThemeArray();
         auto& defaults = foundation::Defaults::standard();
         defaults.setString(key(), name);
-        (void)defaults.synchronize();  // a failed write is not reported to the user
+        foundation::ignore(defaults.synchronize());  // a failed write is not reported to the user
         if (auto cell = table.cellForRowAtIndexPath(indexPath))
             cell->setImage(ui::Image::named("Checkmark.png"));
         // With a listed theme stored another row carries the mark; redisplaying moves it. Only a change

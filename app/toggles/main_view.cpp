@@ -63,7 +63,7 @@ void MainView::saveOrder() {
         if (toggleIsOn(name)) enabled.push_back(name);
     auto& defaults = foundation::Defaults::standard();
     defaults.setStringArray(toggles::listKey(Notification == 1), enabled);
-    (void)defaults.synchronize();  // a failed write is not reported to the user
+    foundation::ignore(defaults.synchronize());  // a failed write is not reported to the user
 }
 
 int MainView::numberOfRowsInSection(ui::TableView&, int) {

@@ -76,7 +76,7 @@ void SwitchViewCell::switchAction() {
     const foundation::plist::Value name(appName);
     if (Switch->isOn()) {
         // A missing marker is the usual case, not a failure.
-        (void)foundation::files::remove(toggles::offMarkerPath(appName));
+        foundation::ignore(foundation::files::remove(toggles::offMarkerPath(appName)));
         foundation::log("enabling toggle " + appName + " for " + key);
         list.push_back(name);  // a copy already there stays; only the first occurrence counts
     } else {
@@ -84,7 +84,7 @@ void SwitchViewCell::switchAction() {
         std::erase(list, name);
     }
     defaults.setObject(key, std::move(list));
-    (void)defaults.synchronize();  // a failed write is not reported to the user
+    foundation::ignore(defaults.synchronize());  // a failed write is not reported to the user
     TogglepaneApp::shared().setNeedsRespring();
     updateImages();
 }

@@ -73,13 +73,20 @@ double grepMs(const std::string& command) {
     return bench::bestMs(kRounds, [&] { (void)!std::system(command.c_str()); });
 }
 
+// The file reads back as `expected`; a file that cannot be read holds nothing.
+bool holds(const char* devicePath, const std::string& expected) {
+    foundation::Result<std::string> bytes = foundation::files::read(devicePath);
+    return bytes && *bytes == expected;
+}
+
 }  // namespace
 
 int main() {
     bench::TempRoot root("hosts");
     if (!root.ok()) return 1;
-    (void)foundation::files::mkdirs("/etc");
-    (void)foundation::files::mkdirs("/tmp");
+    // Results of the setup and of the measured work are judged by the checks that follow each measurement.
+    foundation::ignore(foundation::files::mkdirs("/etc"));
+    foundation::ignore(foundation::files::mkdirs("/tmp"));
     const std::string clean = makeHostsFile(false), dirty = makeHostsFile(true);
     const std::string hostsReal = root.real(hosts::kHostsPath);
     const std::string dirtyReal = root.real("/tmp/hosts.dirty");
@@ -88,7 +95,8 @@ int main() {
     writeReal(dirtyReal, dirty);
     std::printf("hosts: %d lines, %.1f MB\n", kLines, clean.size() / 1048576.0);
 
-    const double floor = bench::bestMs(kRounds, [] { (void)foundation::files::read(hosts::kHostsPath); });
+    const double floor =
+        bench::bestMs(kRounds, [] { foundation::ignore(foundation::files::read(hosts::kHostsPath)); });
     const std::string grep = "LC_ALL=C grep -F";
     std::vector<std::string> repairNames = config::adNetworkHosts();
     for (const auto& name : config::blockCheckHosts()) repairNames.push_back(name);
@@ -119,25 +127,28 @@ int main() {
     // Measured like the rewrites, each round on a freshly written file, so each pays the same write-back.
     const double writeFloor = rewrite([&] {
         auto bytes = foundation::files::read(hosts::kHostsPath);
-        (void)foundation::files::writeAtomic("/tmp/hosts.copy", *bytes);
+        if (bytes) foundation::ignore(foundation::files::writeAtomic("/tmp/hosts.copy", *bytes));
     });
-    ours = rewrite(
-        [&] { (void)hosts::rewriteWithoutLinesNaming("/tmp/hosts.new", hosts::kHostsPath, repairNames); });
-    if (foundation::files::read(hosts::kHostsPath) != expectedWithout(dirty, repairNames)) return 1;
+    ours = rewrite([&] {
+        foundation::ignore(
+            hosts::rewriteWithoutLinesNaming("/tmp/hosts.new", hosts::kHostsPath, repairNames));
+    });
+    if (!holds(hosts::kHostsPath, expectedWithout(dirty, repairNames))) return 1;
     peer = grepMs(grep + " -v" + fixedStrings(repairNames) + " " + dirtyReal + " > " + outReal);
     bench::report("hosts repair", ours, "read+atomic write", writeFloor, 1.5);
     bench::report("hosts repair", ours, "grep -F -v", peer, 1.5);
 
-    ours = rewrite(
-        [&] { (void)hosts::rewriteWithoutLinesNaming("/tmp/hosts.new", hosts::kHostsPath, killswitch); });
-    if (foundation::files::read(hosts::kHostsPath) != expectedWithout(dirty, killswitch)) return 1;
+    ours = rewrite([&] {
+        foundation::ignore(hosts::rewriteWithoutLinesNaming("/tmp/hosts.new", hosts::kHostsPath, killswitch));
+    });
+    if (!holds(hosts::kHostsPath, expectedWithout(dirty, killswitch))) return 1;
     peer = grepMs(grep + " -v" + fixedStrings(killswitch) + " " + dirtyReal + " > " + outReal);
     bench::report("hosts killswitch rewrite, off", ours, "read+atomic write", writeFloor, 1.5);
     bench::report("hosts killswitch rewrite, off", ours, "grep -F -v", peer, 1.5);
 
     const std::string line = std::string("127.0.0.1   ") + config::kKillswitchHost + "\n";
-    ours = rewrite([&] { (void)hosts::appendLine("/tmp/hosts.new", hosts::kHostsPath, line); });
-    if (foundation::files::read(hosts::kHostsPath) != dirty + line) return 1;
+    ours = rewrite([&] { foundation::ignore(hosts::appendLine("/tmp/hosts.new", hosts::kHostsPath, line)); });
+    if (!holds(hosts::kHostsPath, dirty + line)) return 1;
     bench::report("hosts killswitch rewrite, on", ours, "read+atomic write", writeFloor, 1.5);
     return blocked || present ? 1 : 0;
 }

@@ -22,27 +22,28 @@ std::string bundleName(int i) {
     return "Application" + std::to_string(i) + ".app";
 }
 
+// A device that could not be laid out shows as a benchmark that finds too little to read.
 void makeDevice() {
-    (void)foundation::files::mkdirs("/System/Library/CoreServices");
-    (void)plist::writeFile("/System/Library/CoreServices/SystemVersion.plist",
-                           plist::Dict{{"ProductVersion", "3.1.3"}}, plist::Format::Xml);
+    foundation::ignore(foundation::files::mkdirs("/System/Library/CoreServices"));
+    foundation::ignore(plist::writeFile("/System/Library/CoreServices/SystemVersion.plist",
+                                        plist::Dict{{"ProductVersion", "3.1.3"}}, plist::Format::Xml));
     for (int i = 0; i < kBundles; ++i) {
         const std::string bundle = "/Applications/" + bundleName(i);
-        (void)foundation::files::mkdirs(bundle);
+        foundation::ignore(foundation::files::mkdirs(bundle));
         plist::Dict info{{"CFBundleIdentifier", "com.apple.app" + std::to_string(i)},
                          {"CFBundleDisplayName", "Application " + std::to_string(i)},
                          {"CFBundleExecutable", "Application" + std::to_string(i)},
                          {"CFBundleIconFiles", plist::Array{"Icon.png", "Icon@2x.png"}},
                          {"UIDeviceFamily", plist::Array{1, 2}},
                          {"CFBundleVersion", "1.0"}};
-        (void)plist::writeFile(bundle + "/Info.plist", info, plist::Format::Xml);
+        foundation::ignore(plist::writeFile(bundle + "/Info.plist", info, plist::Format::Xml));
     }
-    (void)foundation::files::mkdirs("/var/mobile/Library/Caches");
+    foundation::ignore(foundation::files::mkdirs("/var/mobile/Library/Caches"));
     plist::Dict user;
     for (int i = 0; i < 100; ++i)
         user["com.maker.app" + std::to_string(i)] = plist::Dict{{"CFBundleIdentifier", "x"}, {"Path", "/x"}};
-    (void)plist::writeFile(kCache, plist::Dict{{"System", plist::Dict{}}, {"User", user}},
-                           plist::Format::Binary);
+    foundation::ignore(plist::writeFile(kCache, plist::Dict{{"System", plist::Dict{}}, {"User", user}},
+                                        plist::Format::Binary));
 }
 
 }  // namespace

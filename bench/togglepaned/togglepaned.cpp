@@ -55,11 +55,12 @@ int main() {
     bench::TempRoot root("togglepaned");
     if (!root.ok()) return 1;
     const std::string commands = "/var/mobile/Library/Togglepane/Commands";
-    (void)foundation::files::mkdirs(commands);
+    // A command that could not be written, or a post that failed, shows as the daemon never answering.
+    foundation::ignore(foundation::files::mkdirs(commands));
     const std::string output = root.real(kOutput);
-    (void)foundation::files::writeAtomic(
+    foundation::ignore(foundation::files::writeAtomic(
         commands + "/" + kName,
-        "#!/bin/sh\necho handled >> \"$TOGGLEPANE_ROOT" + std::string(kOutput) + "\"\n", 0755);
+        "#!/bin/sh\necho handled >> \"$TOGGLEPANE_ROOT" + std::string(kOutput) + "\"\n", 0755));
     const std::string log = root.real("/daemon.log");
 
     pid_t daemon = ::fork();
@@ -72,7 +73,7 @@ int main() {
     bool ready = false;
     for (int i = 0; i < 100 && !ready; ++i) {
         off_t before = sizeOf(output);
-        (void)foundation::notifyPost(kName);
+        foundation::ignore(foundation::notifyPost(kName));
         ready = waitForGrowth(output, before, Clock::now(), 100) >= 0;
     }
     if (!ready) {
@@ -89,7 +90,7 @@ int main() {
     for (int i = 0; i < kPosts; ++i) {
         off_t before = sizeOf(output);
         Clock::time_point posted = Clock::now();
-        (void)foundation::notifyPost(kName);
+        foundation::ignore(foundation::notifyPost(kName));
         double ms = waitForGrowth(output, before, posted, 2000);
         if (ms < 0) {
             ++lost;

@@ -80,7 +80,7 @@ class ListenerSettings : public LAListenerSettingsViewController,
                 store().setString(assignmentKey(event),
                                   listener_);  // takes the event from any other listener
             }
-            (void)store().synchronize();
+            foundation::ignore(store().synchronize());  // unsaved, the choice lasts for this run only
             table.reloadData();
         }
         table.deselectRowAtIndexPath(path, true);

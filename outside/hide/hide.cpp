@@ -37,35 +37,25 @@ struct State {
     std::unique_ptr<void, void (*)(plist_t)> root{nullptr, plist_free};
 };
 
-std::optional<std::string> readWhole(int root, bool* missing) {
-    *missing = false;
+foundation::Result<std::string> readWhole(int root) {
     auto opened = foundation::files::openAt(root, HIDE_LIBRARY_STATE_PATH, O_RDONLY);
-    if (!opened) {
-        *missing = opened.error().sysErrno == ENOENT;
-        return std::nullopt;
-    }
-    int fd = opened->release();
+    if (!opened) return opened.error();
     std::string bytes;
     char buffer[8192];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ssize_t n = ::read(opened->get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
+        if (n < 0) return foundation::Error::fromErrno(errno, HIDE_LIBRARY_STATE_PATH);
+        if (n == 0) return bytes;
         bytes.append(buffer, static_cast<size_t>(n));
     }
-    ::close(fd);
-    return bytes;
 }
 
 State readState(int rootFolder) {
     State state;
-    bool missing = false;
-    std::optional<std::string> bytes = readWhole(rootFolder, &missing);
+    foundation::Result<std::string> bytes = readWhole(rootFolder);
     if (!bytes) {
+        const bool missing = bytes.error().code == foundation::ErrorCode::NotFound;
         state.readable = missing;
         if (missing) state.root.reset(plist_new_dict());
         return state;

@@ -15,7 +15,7 @@ Bitmap::Bitmap(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), rgba_(std::size_t(width_) * height_ * 4, 0) {}
 
 std::optional<Bitmap> Bitmap::load(std::string_view devicePath) {
-    std::optional<std::string> bytes = foundation::files::read(devicePath);
+    foundation::Result<std::string> bytes = foundation::files::read(devicePath);
     if (!bytes) return std::nullopt;
     return decode(*bytes);
 }
@@ -96,22 +96,24 @@ std::string Bitmap::encode() const {
     return bytes;
 }
 
-foundation::Status Bitmap::writeReal(const std::string& realPath) const {
+foundation::Result<void> Bitmap::writeReal(const std::string& realPath) const {
     const std::string bytes = encode();
-    if (bytes.empty()) return foundation::Status::failure("cannot encode the picture");
+    if (bytes.empty())
+        return foundation::Error::make(foundation::ErrorCode::InvalidArgument, "",
+                                       "cannot encode the picture");
     // The picture goes where the user asked, outside any device root: written beside it and renamed over it,
     // so an interrupted render never leaves a torn picture.
     const std::string temporary = realPath + ".part";
     std::remove(temporary.c_str());  // left by an interrupted render
     std::FILE* file = std::fopen(temporary.c_str(), "wbx");
-    if (!file) return foundation::Status::failure(std::strerror(errno));
+    if (!file) return foundation::Error::fromErrno(errno, "");  // the caller names the file
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), realPath.c_str()) != 0) {
         const int error = errno;
         std::remove(temporary.c_str());
-        return foundation::Status::failure(std::strerror(error));
+        return foundation::Error::fromErrno(error, "");
     }
-    return foundation::Status::success();
+    return {};
 }
 
 }  // namespace springboard

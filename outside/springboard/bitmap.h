@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/status.h"
+#include "foundation/result.h"
 
 namespace springboard {
 
@@ -43,7 +43,7 @@ class Bitmap {
 
     // PNG bytes; empty when encoding failed.
     std::string encode() const;
-    foundation::Status writeReal(const std::string& realPath) const;
+    foundation::Result<void> writeReal(const std::string& realPath) const;
 
   private:
     void blend(int x, int y, Pixel source);

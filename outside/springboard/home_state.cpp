@@ -48,7 +48,7 @@ class HideLibrary {
 
   private:
     using Query = bool (*)(const char*);
-    std::unique_ptr<foundation::DynamicLibrary> library_;
+    foundation::Result<foundation::DynamicLibrary> library_;
     Query query_ = nullptr;
 };
 

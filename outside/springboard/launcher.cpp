@@ -37,19 +37,17 @@ bool ApplicationLauncher::running() {
     return false;
 }
 
-std::string ApplicationLauncher::launch(std::string* error) {
+// The reasons are shown as they are, after "could not be started: ".
+foundation::Result<std::string> ApplicationLauncher::launch() {
+    using foundation::Error;
+    using foundation::ErrorCode;
     if (running() && !url_.empty()) return url_;
-    if (program_.empty()) {
-        *error = "no application program was given (--app)";
-        return "";
-    }
+    if (program_.empty())
+        return Error::make(ErrorCode::InvalidArgument, "", "no application program was given (--app)");
     if (drain_) foundation::RunLoop::main().removeSource(drain_), drain_ = 0;
     if (output_ >= 0) ::close(output_), output_ = -1;
     int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        *error = "cannot make a pipe";
-        return "";
-    }
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return Error::make(ErrorCode::IO, "", "cannot make a pipe");
     std::vector<std::string> args = {program_};
     args.insert(args.end(), arguments_.begin(), arguments_.end());
     for (const char* extra : {"--root", root_.c_str(), "--serve", "127.0.0.1:0"}) args.emplace_back(extra);
@@ -59,8 +57,7 @@ std::string ApplicationLauncher::launch(std::string* error) {
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(pipeFds[0]), ::close(pipeFds[1]);
-        *error = "cannot start a process";
-        return "";
+        return Error::make(ErrorCode::IO, "", "cannot start a process");
     }
     if (pid == 0) {
         ::dup2(pipeFds[1], STDOUT_FILENO);
@@ -90,10 +87,8 @@ std::string ApplicationLauncher::launch(std::string* error) {
             break;
         }
     }
-    if (url_.empty()) {
-        *error = running() ? "it printed no address" : "it ended at once";
-        return "";
-    }
+    if (url_.empty())
+        return Error::make(ErrorCode::IO, "", running() ? "it printed no address" : "it ended at once");
     // Whatever the application prints later is read and dropped, so it never blocks on a full pipe.
     drain_ = foundation::RunLoop::main().addSource(output_, [this] {
         char buffer[512];

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/result.h"
+
 namespace springboard {
 
 class ApplicationLauncher {
@@ -14,9 +16,9 @@ class ApplicationLauncher {
     ApplicationLauncher(std::string program, std::vector<std::string> arguments, std::string root);
     ~ApplicationLauncher();
 
-    // The address the running application printed; starts it first when it is not running. "" and `error`
-    // set when it could not be started or printed no address within a few seconds.
-    std::string launch(std::string* error);
+    // The address the running application printed; starts it first when it is not running. An error when it
+    // could not be started or printed no address within a few seconds.
+    foundation::Result<std::string> launch();
 
   private:
     bool running();

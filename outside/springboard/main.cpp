@@ -42,7 +42,8 @@ int render(const std::string& what, const std::string& theme, const std::string&
     const springboard::HomeState state = springboard::HomeState::load();
     springboard::RenderedWindow window = springboard::renderWindow(theme, state);
     if (auto status = window.picture.writeReal(out); !status) {
-        std::fprintf(stderr, "springboard: cannot write %s: %s\n", out.c_str(), status.message.c_str());
+        std::fprintf(stderr, "springboard: cannot write %s: %s\n", out.c_str(),
+                     status.error().message().c_str());
         return 1;
     }
     std::printf("%s: %dx%d, %d row(s)\n", out.c_str(), window.picture.width(), window.picture.height(),
@@ -105,10 +106,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--verbose", verbose, "also write log lines to standard error");
     CLI11_PARSE(cli, argc, argv);
 
-    std::string error;
-    auto device = foundation::Device::fromOptions(rootOption, &error);
+    auto device = foundation::Device::fromOptions(rootOption);
     if (!device) {
-        std::fprintf(stderr, "springboard: %s\n", error.c_str());
+        std::fprintf(stderr, "springboard: %s\n", device.error().message().c_str());
         return 2;
     }
     const std::string root = device->root().empty() ? "/" : device->root();
@@ -129,17 +129,17 @@ int main(int argc, char** argv) {
     int port = 0;
     if (!script) {
         if (auto status = web::parseServeAddress(serve, &address, &port); !status) {
-            std::fprintf(stderr, "springboard: --serve: %s\n", status.message.c_str());
+            std::fprintf(stderr, "springboard: --serve: %s\n", status.error().message().c_str());
             return 2;
         }
     }
 
-    (void)foundation::files::mkdirs("/var/run");
-    (void)foundation::files::writeAtomic(kPidFile, std::to_string(::getpid()) + "\n");
+    // Without the pid file the home screen still runs; only `./dev stop` cannot find it.
+    foundation::ignore(foundation::files::mkdirs("/var/run"));
+    foundation::ignore(foundation::files::writeAtomic(kPidFile, std::to_string(::getpid()) + "\n"));
     springboard::SpringBoard board;
     springboard::ApplicationLauncher launcher(app, appArgs, root);
-    if (!script)
-        board.setLauncher([&launcher](const std::string&, std::string* why) { return launcher.launch(why); });
+    if (!script) board.setLauncher([&launcher](const std::string&) { return launcher.launch(); });
     listenForSignals(board);
 
     if (script) return springboard::runScript(board, std::cin, std::cout);
@@ -157,19 +157,19 @@ int main(int argc, char** argv) {
         [&board](const nlohmann::json& event) { return board.dispatch(event); });
     board.setChangeListener([&server] { server.notifyChanged(); });
     if (auto status = server.start(); !status) {
-        std::fprintf(stderr, "springboard: %s\n", status.message.c_str());
+        std::fprintf(stderr, "springboard: %s\n", status.error().message().c_str());
         return 1;
     }
     if (openApp) {
         // As a user who just opened the application: its page first, and Home leads back here.
-        std::string why;
-        std::string url = launcher.launch(&why);
-        if (url.empty()) {
-            std::fprintf(stderr, "springboard: cannot start the application: %s\n", why.c_str());
+        foundation::Result<std::string> url = launcher.launch();
+        if (!url) {
+            std::fprintf(stderr, "springboard: cannot start the application: %s\n",
+                         url.error().message().c_str());
             std::printf("Open %s\n", server.url().c_str());
         } else {
             // The way back rides in the fragment, token and all: a fragment never leaves the browser.
-            std::printf("Open %s#home=%s\n", url.c_str(), foundation::percentEncoded(server.url()).c_str());
+            std::printf("Open %s#home=%s\n", url->c_str(), foundation::percentEncoded(server.url()).c_str());
             std::printf("Home screen: %s\n", server.url().c_str());
         }
     } else {

@@ -239,10 +239,10 @@ std::string SpringBoard::openWindow() {
     }
     closeAll();
     windowOpen_ = true;
-    // The daemon brings the SSH marker up to date; the poll shows the answer.
+    // The daemon brings the SSH marker up to date; the poll shows the answer (or that none came).
     for (const Toggle& toggle : state_.window.toggles) {
         const ToggleBehaviour b = behaviourOf(toggle);
-        if (!b.refresh.empty()) (void)foundation::notifyPost(b.refresh);
+        if (!b.refresh.empty()) foundation::ignore(foundation::notifyPost(b.refresh));
     }
     windowStates_ = shown(state_.window.toggles);
     startPolling();
@@ -279,15 +279,14 @@ std::string SpringBoard::launch(const std::string& displayId) {
         message_ = name + " started";
         return "";
     }
-    std::string error;
-    std::string url = launcher_(displayId, &error);
-    if (!error.empty()) {
-        message_ = name + " could not be started: " + error;
+    foundation::Result<std::string> url = launcher_(displayId);
+    if (!url) {
+        message_ = name + " could not be started: " + url.error().message();
         return "";
     }
     message_ = name + " started";
-    if (!url.empty()) {
-        openedUrl_ = url;
+    if (!url->empty()) {
+        openedUrl_ = *url;
         ++openedSeq_;
     }
     return "";
@@ -322,13 +321,14 @@ std::string SpringBoard::tap(const std::string& action) {
         const std::string command = action.substr(8);
         if (std::find(state_.commands.begin(), state_.commands.end(), command) == state_.commands.end())
             return "no such command: " + command;
-        (void)foundation::notifyPost(command);
+        foundation::ignore(foundation::notifyPost(command));  // a post has no answer, as on a device
         return "";
     }
     if (action == "settings") return launch(kApplicationId);
     if (action == "refresh") {
         for (const Toggle& toggle : inWidget ? state_.widget.toggles : state_.window.toggles)
-            if (auto b = behaviourOf(toggle); !b.refresh.empty()) (void)foundation::notifyPost(b.refresh);
+            if (auto b = behaviourOf(toggle); !b.refresh.empty())
+                foundation::ignore(foundation::notifyPost(b.refresh));  // the poll shows the answer
         refreshToggleStates();
         startPolling();
         return "";
@@ -342,7 +342,7 @@ std::string SpringBoard::tap(const std::string& action) {
     }
     if (action == "respring") {
         closeAll();
-        (void)foundation::notifyPost("com.togglepane.respring");
+        foundation::ignore(foundation::notifyPost("com.togglepane.respring"));  // no answer, as on a device
         message_ = "Respringing…";
         return "";
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/result.h"
 #include "home_state.h"
 #include "layout.h"
 
@@ -18,9 +19,9 @@ inline constexpr int kIconsPerPage = 16;
 
 class SpringBoard {
   public:
-    // Starts the application named by the display identifier; returns the address its page is served at
-    // ("" when it was started without one, or could not be started: then `error` says why).
-    using Launcher = std::function<std::string(const std::string& displayId, std::string* error)>;
+    // Starts the application named by the display identifier; gives the address its page is served at (""
+    // when it was started without one), or why it could not be started.
+    using Launcher = std::function<foundation::Result<std::string>(const std::string& displayId)>;
 
     SpringBoard();
     ~SpringBoard();

@@ -20,7 +20,7 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 }
 
 std::string firstWord(const std::string& devicePath) {
-    std::optional<std::string> text = files::read(devicePath);
+    foundation::Result<std::string> text = files::read(devicePath);
     if (!text) return "";
     std::string word;
     for (char c : *text) {
@@ -37,7 +37,7 @@ plist::Dict ownStates() {
 
 void post(const std::string& name, std::vector<std::string>& posted) {
     if (auto status = foundation::notifyPost(name); !status)
-        foundation::log("Togglepane: cannot post " + name + ": " + status.message);
+        foundation::log("Togglepane: cannot post " + name + ": " + status.error().message());
     posted.push_back(name);
 }
 
@@ -112,11 +112,13 @@ std::vector<std::string> tapToggle(const Toggle& toggle) {
         }
         plist::Dict states = read.ok() ? *read.value.get<plist::Dict>() : plist::Dict{};
         states[toggle.name] = !on;
-        (void)files::mkdirs("/var/mobile/Library/SpringBoard");
+        // A folder that cannot be made fails the write below, which is logged.
+        foundation::ignore(files::mkdirs("/var/mobile/Library/SpringBoard"));
         if (auto status =
                 plist::writeFile(kToggleStateFile, plist::Value(std::move(states)), plist::Format::Xml);
             !status)
-            foundation::log("Togglepane: cannot save the state of " + toggle.name + ": " + status.message);
+            foundation::log("Togglepane: cannot save the state of " + toggle.name + ": " +
+                            status.error().message());
     }
     for (const auto& name : on ? b.turnOff : b.turnOn) post(name, posted);
     return posted;

@@ -146,11 +146,11 @@ void Defaults::remove(std::string_view key) {
     }
 }
 
-Status Defaults::synchronize() {
+Result<void> Defaults::synchronize() {
     load();
     const std::string directory = parentOf(path_);
     if (!changedKeys_.empty() && !files::isDirectory(directory)) {
-        if (Status made = files::mkdirs(directory); !made) return made;
+        if (Result<void> made = files::mkdirs(directory); !made) return made;
     }
     DirectoryLock lock(directory);
 
@@ -165,16 +165,17 @@ Status Defaults::synchronize() {
             break;
         case plist::ReadState::Malformed:
             if (changedKeys_.empty()) {
-                return Status::failure("preferences file " + path_ + " is not a property list");
+                return Error::make(ErrorCode::Corrupt, "",
+                                   "preferences file " + path_ + " is not a property list");
             }
             break;
         case plist::ReadState::Unreadable:
             // Writing now would throw away whatever the file holds; keep the changes pending instead.
-            return Status::failure("cannot read preferences file " + path_);
+            return Error::make(ErrorCode::IO, "", "cannot read preferences file " + path_);
     }
     if (changedKeys_.empty()) {
         values_ = std::move(merged);
-        return Status::success();
+        return Result<void>::success();
     }
     for (const std::string& key : changedKeys_) {
         auto mine = values_.find(key);
@@ -188,15 +189,16 @@ Status Defaults::synchronize() {
     if (disk.state == plist::ReadState::Malformed) {
         // Keep the damaged file for whoever wants to look at it, rather than writing over it.
         std::string aside = corruptName(path_);
-        if (Status moved = files::rename(path_, aside); !moved) return moved;
+        if (Result<void> moved = files::rename(path_, aside); !moved) return moved;
         log("Togglepane: preferences file " + path_ + " was corrupt; moved it to " + aside);
     }
-    if (Status written = plist::writeFile(path_, plist::Value(merged), plist::Format::Binary); !written) {
+    if (Result<void> written = plist::writeFile(path_, plist::Value(merged), plist::Format::Binary);
+        !written) {
         return written;
     }
     values_ = std::move(merged);
     changedKeys_.clear();
-    return Status::success();
+    return Result<void>::success();
 }
 
 }  // namespace foundation

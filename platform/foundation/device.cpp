@@ -73,11 +73,8 @@ Device Device::unconfigured() {
     return device;
 }
 
-std::optional<Device> Device::fromOptions(const std::optional<std::string>& rootOption, std::string* error) {
-    auto fail = [&](std::string why) -> std::optional<Device> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
+Result<Device> Device::fromOptions(const std::optional<std::string>& rootOption) {
+    auto fail = [](ErrorCode code, std::string why) { return Error::make(code, "", std::move(why)); };
     std::string root;
     bool explicitOption = rootOption.has_value();
     if (explicitOption) {
@@ -85,14 +82,16 @@ std::optional<Device> Device::fromOptions(const std::optional<std::string>& root
     } else if (const char* env = std::getenv("TOGGLEPANE_ROOT"); env && *env) {
         root = env;
     } else {
-        return fail("no device root: pass --root DIR or set TOGGLEPANE_ROOT");
+        return fail(ErrorCode::NoRoot, "no device root: pass --root DIR or set TOGGLEPANE_ROOT");
     }
-    if (root.empty()) return fail("the device root is empty: pass --root DIR");
+    if (root.empty()) return fail(ErrorCode::InvalidArgument, "the device root is empty: pass --root DIR");
     Device device(root);
     if (device.isRealSystem() && !explicitOption) {
-        return fail("TOGGLEPANE_ROOT names the real system \"/\"; pass --root / to work on it");
+        return fail(ErrorCode::Refused,
+                    "TOGGLEPANE_ROOT names the real system \"/\"; pass --root / to work on it");
     }
-    if (!isDirectoryReal(device.root())) return fail("the device root " + root + " is not a directory");
+    if (!isDirectoryReal(device.root()))
+        return fail(ErrorCode::NotFound, "the device root " + root + " is not a directory");
     return device;
 }
 
@@ -109,10 +108,9 @@ const Device& Device::sharedLocked() {
     std::unique_ptr<Device>& slot = sharedSlot();
     if (!slot) {
         const char* env = std::getenv("TOGGLEPANE_ROOT");
-        std::optional<Device> fromEnv;
-        std::string error = "no device root set";
-        if (env && *env) fromEnv = fromOptions(std::nullopt, &error);
-        if (!fromEnv) log(error + "; every file operation is refused");
+        Result<Device> fromEnv = env && *env ? fromOptions(std::nullopt)
+                                             : Error::make(ErrorCode::NoRoot, "", "no device root set");
+        if (!fromEnv) log(fromEnv.error().message() + "; every file operation is refused");
         slot = std::make_unique<Device>(fromEnv ? std::move(*fromEnv) : unconfigured());
     }
     return *slot;

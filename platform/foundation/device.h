@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "status.h"
+#include "result.h"
 
 namespace foundation {
 
@@ -18,8 +18,7 @@ class Device {
 
     // Picks the root from `--root DIR` (rootOption) or TOGGLEPANE_ROOT. The real "/" is accepted only when it
     // was named explicitly as "--root /"; an unset root is an error with a clear message.
-    static std::optional<Device> fromOptions(const std::optional<std::string>& rootOption,
-                                             std::string* error);
+    static Result<Device> fromOptions(const std::optional<std::string>& rootOption);
 
     // The process-wide device every device-path helper uses. Set once by each program at start; tests set it
     // to a temporary root.

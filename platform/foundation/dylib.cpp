@@ -44,33 +44,28 @@ std::map<std::string, ClassFactory>& registry() {
 
 }  // namespace
 
-std::unique_ptr<DynamicLibrary> DynamicLibrary::open(std::string_view devicePath, Binding binding,
-                                                     std::string* error) {
+Result<DynamicLibrary> DynamicLibrary::open(std::string_view devicePath, Binding binding) {
     // The loader takes a path: the one the device path leads to inside the root, links resolved there.
     Result<files::ResolvedPath> resolved = files::resolveInRoot(devicePath, true);
     std::string real;
     if (resolved) real = realPath(resolved->devicePath);
     struct stat st;
-    if (real.empty() || ::stat(real.c_str(), &st) != 0) {
-        if (error) *error = std::string(devicePath) + ": no such file";
-        return nullptr;
-    }
+    if (real.empty() || ::stat(real.c_str(), &st) != 0)
+        return Error::make(ErrorCode::NotFound, std::string(devicePath), "no such file");
     std::lock_guard lock(loadMutex());
     std::vector<std::string> registered;
     registeringFor = &registered;
     void* handle = ::dlopen(real.c_str(), (binding == Binding::Now ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
     registeringFor = nullptr;
     if (!handle) {
-        if (error) {
-            const char* why = ::dlerror();
-            *error = why ? why : "cannot load " + std::string(devicePath);
-        }
-        return nullptr;
+        // The loader's reason names the file already.
+        const char* why = ::dlerror();
+        return Error::make(ErrorCode::IO, "", why ? why : "cannot load " + std::string(devicePath));
     }
     Loaded& entry = loaded()[handle];
     entry.opens++;
     entry.classes.insert(entry.classes.end(), registered.begin(), registered.end());
-    return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle));
+    return DynamicLibrary(handle);
 }
 
 void* DynamicLibrary::symbol(std::string_view name) const {

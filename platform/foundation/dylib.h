@@ -6,20 +6,27 @@
 #include <string>
 #include <string_view>
 
+#include "result.h"
+
 namespace foundation {
 
 class DynamicLibrary {
-public:
+  public:
     enum class Binding { Lazy, Now };
-    // nullptr when the file is missing or cannot be loaded (a normal "no"; `error` says why).
-    static std::unique_ptr<DynamicLibrary> open(std::string_view devicePath, Binding binding,
-                                                std::string* error = nullptr);
+    // Fails when the file is missing (NotFound) or cannot be loaded (IO, with the loader's reason): a normal
+    // answer, not a fault.
+    static Result<DynamicLibrary> open(std::string_view devicePath, Binding binding);
     void* symbol(std::string_view name) const;  // nullptr when absent
-    ~DynamicLibrary();                          // closes the library
+    // One owner closes the library; a moved-from object holds nothing.
+    DynamicLibrary(DynamicLibrary&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+    DynamicLibrary(const DynamicLibrary&) = delete;
+    DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+    DynamicLibrary& operator=(DynamicLibrary&&) = delete;
+    ~DynamicLibrary();  // closes the library
     // Keeps the library loaded for the life of the process (as a loaded add-on stays).
     void leak();
 
-private:
+  private:
     explicit DynamicLibrary(void* handle) : handle_(handle) {}
     void* handle_;
 };

@@ -19,12 +19,8 @@ namespace foundation::files {
 
 namespace {
 
-Status errnoFailure(std::string_view what, std::string_view path, int err) {
-    return Status::failure(std::string(what) + " " + std::string(path) + ": " + std::strerror(err));
-}
-
-Status failure(std::string_view what, const Error& error) {
-    return Status::failure(std::string(what) + " " + error.message());
+Error errnoFailure(std::string_view what, std::string_view path, int err) {
+    return Error::fromErrno(err, std::string(path)).during(std::string(what));
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -85,6 +81,11 @@ std::string temporaryName(const std::string& base) {
 // name (temporary files) or after removing again (a racing plant) a few times.
 Fd createExclusive(int folder, const std::string& name, mode_t mode) {
     return Fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+}
+
+// "refusing to remove /tmp/..": the root and what leads out of it are never removed, whatever errno says.
+Error refusedRemoval(std::string_view devicePath) {
+    return Error::make(ErrorCode::Refused, "", "refusing to remove " + std::string(devicePath));
 }
 
 std::shared_ptr<const Device::RootDescriptor> sharedRoot() {
@@ -149,9 +150,9 @@ std::vector<std::string> listForShowing(std::string_view devicePath) {
     return {};
 }
 
-std::optional<std::string> read(std::string_view devicePath) {
+Result<std::string> read(std::string_view devicePath) {
     Result<Fd> fd = openInRoot(devicePath, O_RDONLY);
-    if (!fd) return std::nullopt;
+    if (!fd) return fd.error();
     std::string bytes;
     // One allocation for the whole file where its size is known (large hosts files, caches).
     struct stat st;
@@ -162,7 +163,7 @@ std::optional<std::string> read(std::string_view devicePath) {
         ssize_t n = ::read(fd->get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::nullopt;
+            return Error::fromErrno(errno, std::string(devicePath));
         }
         if (n == 0) break;
         bytes.append(buffer, static_cast<size_t>(n));
@@ -171,11 +172,12 @@ std::optional<std::string> read(std::string_view devicePath) {
 }
 
 // The atomic write itself; writeAtomic adds the log line when it fails.
-static Status writeWhole(std::string_view target, std::string_view bytes, std::optional<mode_t> mode) {
+static Result<void> writeWhole(std::string_view target, std::string_view bytes, std::optional<mode_t> mode) {
     if (target.empty() || target.back() == '/')
-        return Status::failure("write: no file name in \"" + std::string(target) + "\"");
+        return Error::make(ErrorCode::InvalidArgument, "", "no file name in \"" + std::string(target) + "\"")
+            .during("write");
     Result<InFolder> at = openFolderOf(target);
-    if (!at) return failure("write", at.error());
+    if (!at) return at.error().during("write");
     const int folder = at->folder.get();
     const std::string& name = at->name;
 
@@ -214,21 +216,21 @@ static Status writeWhole(std::string_view target, std::string_view bytes, std::o
         if (errno != EINVAL && errno != EROFS && errno != EACCES)
             return errnoFailure("sync directory of", target, errno);
     }
-    return Status::success();
+    return Result<void>::success();
 }
 
-Status writeAtomic(std::string_view devicePath, std::string_view bytes, std::optional<mode_t> mode) {
-    Status status = writeWhole(devicePath, bytes, mode);
+Result<void> writeAtomic(std::string_view devicePath, std::string_view bytes, std::optional<mode_t> mode) {
+    Result<void> written = writeWhole(devicePath, bytes, mode);
     // Most callers can only carry on when a write fails (a full disk, a read-only root); the log says
     // which file kept its old contents and why.
-    if (!status) log("Failed to " + status.message);
-    return status;
+    if (!written) log("Failed to " + written.error().message());
+    return written;
 }
 
-Status createFresh(std::string_view devicePath, std::string_view bytes, mode_t mode,
-                   std::optional<Owner> owner) {
+Result<void> createFresh(std::string_view devicePath, std::string_view bytes, mode_t mode,
+                         std::optional<Owner> owner) {
     Result<InFolder> at = openFolderOf(devicePath);
-    if (!at) return failure("create", at.error());
+    if (!at) return at.error().during("create");
     const int folder = at->folder.get();
     const char* name = at->name.c_str();
     Fd fd;
@@ -246,47 +248,45 @@ Status createFresh(std::string_view devicePath, std::string_view bytes, mode_t m
         return errnoFailure("chown", devicePath, errno);
     if (::fchmod(fd.get(), mode) != 0) return errnoFailure("chmod", devicePath, errno);
     if (::close(fd.release()) != 0) return errnoFailure("close", devicePath, errno);
-    return Status::success();
+    return Result<void>::success();
 }
 
-Status remove(std::string_view devicePath) {
+Result<void> remove(std::string_view devicePath) {
     Result<InFolder> at = openFolderOf(devicePath);
     if (!at) {
-        if (at.error().code == ErrorCode::Refused)
-            return Status::failure("refusing to remove " + std::string(devicePath));
-        return failure("remove", at.error());
+        if (at.error().code == ErrorCode::Refused) return refusedRemoval(devicePath);
+        return at.error().during("remove");
     }
-    if (::unlinkat(at->folder.get(), at->name.c_str(), 0) == 0) return Status::success();
+    if (::unlinkat(at->folder.get(), at->name.c_str(), 0) == 0) return Result<void>::success();
     if (errno == EISDIR && ::unlinkat(at->folder.get(), at->name.c_str(), AT_REMOVEDIR) == 0)
-        return Status::success();
+        return Result<void>::success();
     return errnoFailure("remove", devicePath, errno);
 }
 
-Status removeAll(std::string_view devicePath) {
+Result<void> removeAll(std::string_view devicePath) {
     Result<InFolder> at = openFolderOf(devicePath);
     if (!at) {
-        if (at.error().code == ErrorCode::NotFound) return Status::success();
-        if (at.error().code == ErrorCode::Refused)
-            return Status::failure("refusing to remove " + std::string(devicePath));
-        return failure("remove", at.error());
+        if (at.error().code == ErrorCode::NotFound) return Result<void>::success();
+        if (at.error().code == ErrorCode::Refused) return refusedRemoval(devicePath);
+        return at.error().during("remove");
     }
     if (!removeTree(at->folder.get(), at->name.c_str())) return errnoFailure("remove", devicePath, errno);
-    return Status::success();
+    return Result<void>::success();
 }
 
-Status rename(std::string_view fromDevicePath, std::string_view toDevicePath) {
+Result<void> rename(std::string_view fromDevicePath, std::string_view toDevicePath) {
     Result<InFolder> from = openFolderOf(fromDevicePath);
-    if (!from) return failure("rename", from.error());
+    if (!from) return from.error().during("rename");
     Result<InFolder> to = openFolderOf(toDevicePath);
-    if (!to) return failure("rename", to.error());
+    if (!to) return to.error().during("rename");
     if (::renameat(from->folder.get(), from->name.c_str(), to->folder.get(), to->name.c_str()) != 0)
         return errnoFailure("rename", fromDevicePath, errno);
-    return Status::success();
+    return Result<void>::success();
 }
 
-Status chmod(std::string_view devicePath, mode_t mode) {
+Result<void> chmod(std::string_view devicePath, mode_t mode) {
     Result<InFolder> at = openFolderOf(devicePath);
-    if (!at) return failure("chmod", at.error());
+    if (!at) return at.error().during("chmod");
     // The object itself, held open while its kind is checked and its mode changed: never a link.
     Fd fd(::openat(at->folder.get(), at->name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
@@ -296,19 +296,19 @@ Status chmod(std::string_view devicePath, mode_t mode) {
     // held, whatever happens to the name meanwhile.
     const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
     if (::chmod(self.c_str(), mode) != 0) return errnoFailure("chmod", devicePath, errno);
-    return Status::success();
+    return Result<void>::success();
 }
 
-Status mkdir(std::string_view devicePath, mode_t mode) {
+Result<void> mkdir(std::string_view devicePath, mode_t mode) {
     Result<InFolder> at = openFolderOf(devicePath);
-    if (!at) return failure("mkdir", at.error());
+    if (!at) return at.error().during("mkdir");
     if (::mkdirat(at->folder.get(), at->name.c_str(), mode) != 0)
         return errnoFailure("mkdir", devicePath, errno);
-    return Status::success();
+    return Result<void>::success();
 }
 
-Status mkdirs(std::string_view devicePath, mode_t mode) {
-    if (isDirectory(devicePath)) return Status::success();
+Result<void> mkdirs(std::string_view devicePath, mode_t mode) {
+    if (isDirectory(devicePath)) return Result<void>::success();
     // Only the part below the root is made, one folder at a time, each found inside the root; the root
     // itself must already be there.
     const std::string inside = cleanDevicePath(devicePath);
@@ -316,12 +316,12 @@ Status mkdirs(std::string_view devicePath, mode_t mode) {
         if (i != inside.size() && inside[i] != '/') continue;
         const std::string prefix = inside.substr(0, i);
         Result<InFolder> at = openFolderOf(prefix);
-        if (!at) return failure("mkdir", at.error());
+        if (!at) return at.error().during("mkdir");
         if (::mkdirat(at->folder.get(), at->name.c_str(), mode) != 0 && errno != EEXIST)
             return errnoFailure("mkdir", prefix, errno);
     }
     if (!isDirectory(devicePath)) return errnoFailure("mkdir", devicePath, ENOTDIR);
-    return Status::success();
+    return Result<void>::success();
 }
 
 int openForReading(std::string_view devicePath) {

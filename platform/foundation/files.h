@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "result.h"
-#include "status.h"
 
 namespace foundation::files {
 
@@ -22,12 +21,14 @@ bool isDirectory(std::string_view devicePath);
 // (logged, unless the folder is simply missing). Never for a caller that writes anything from the result.
 std::vector<std::string> listForShowing(std::string_view devicePath);
 
-std::optional<std::string> read(std::string_view devicePath);
+// The whole file, or why it could not be read: NotFound, Permission, IO (a folder, a failing disk), NoRoot.
+Result<std::string> read(std::string_view devicePath);
 // Temporary file in the same directory, written, flushed and synced, renamed over the target, directory
 // synced. `mode` applies to the new file; by default the old file's mode is kept (0644 for a new file). A
 // link at the target's name is replaced, never written through; the temporary file is made with
 // O_EXCL|O_NOFOLLOW.
-Status writeAtomic(std::string_view devicePath, std::string_view bytes, std::optional<mode_t> mode = {});
+Result<void> writeAtomic(std::string_view devicePath, std::string_view bytes,
+                         std::optional<mode_t> mode = {});
 
 // Creates or replaces a file in a folder others may write to ("/tmp", "/var/mobile"), for the tools and steps
 // that run as root: whatever is at the name is removed first (a folder there is refused), then the file is
@@ -37,21 +38,21 @@ struct Owner {
     uid_t uid;
     gid_t gid;
 };
-Status createFresh(std::string_view devicePath, std::string_view bytes = {}, mode_t mode = 0644,
-                   std::optional<Owner> owner = {});
+Result<void> createFresh(std::string_view devicePath, std::string_view bytes = {}, mode_t mode = 0644,
+                         std::optional<Owner> owner = {});
 // An empty file made the same way.
-inline Status createEmpty(std::string_view devicePath) {
+inline Result<void> createEmpty(std::string_view devicePath) {
     return createFresh(devicePath);
 }
 
-Status remove(std::string_view devicePath);     // a file, a link or an empty directory
-Status removeAll(std::string_view devicePath);  // recursively; never follows a symbolic link out of the tree
+Result<void> remove(std::string_view devicePath);     // a file, a link or an empty directory
+Result<void> removeAll(std::string_view devicePath);  // recursively; never follows a link out of the tree
 // Renames within the root. A link as either last component is the link itself, as rename(2) treats it.
-Status rename(std::string_view fromDevicePath, std::string_view toDevicePath);
+Result<void> rename(std::string_view fromDevicePath, std::string_view toDevicePath);
 // Refuses a link as the last component: whoever can plant one must not get to choose what becomes writable.
-Status chmod(std::string_view devicePath, mode_t mode);
-Status mkdir(std::string_view devicePath, mode_t mode);
-Status mkdirs(std::string_view devicePath, mode_t mode = 0755);
+Result<void> chmod(std::string_view devicePath, mode_t mode);
+Result<void> mkdir(std::string_view devicePath, mode_t mode);
+Result<void> mkdirs(std::string_view devicePath, mode_t mode = 0755);
 
 // A descriptor open for reading, resolved inside the root like every other operation, for callers that read
 // a large file piece by piece or into a buffer of their own; -1 with errno set when the file cannot be

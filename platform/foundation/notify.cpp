@@ -90,7 +90,7 @@ std::optional<Registration> readRegistration(const std::string& entry) {
 void removeStale(const Registration& r) {
     auto again = readRegistration(r.file);
     if (again && again->socketName != r.socketName) return;
-    [[maybe_unused]] Status ignored = files::remove(std::string(kRegistryDir) + "/" + r.file);
+    ignore(files::remove(std::string(kRegistryDir) + "/" + r.file));  // gone already is as good
 }
 
 // Everything a process's centre holds; the public class is a thin face over it.
@@ -121,9 +121,8 @@ struct CenterState {
 
     // Callers hold the mutex.
     void closeSocket() {
-        if (!registrationDevice.empty()) {
-            [[maybe_unused]] Status ignored = files::remove(registrationDevice);
-        }
+        // A file left behind names a closed socket: the first poster that cannot reach it removes it.
+        if (!registrationDevice.empty()) ignore(files::remove(registrationDevice));
         if (sourceId) RunLoop::main().removeSource(sourceId);
         if (fd >= 0) ::close(fd);
         fd = -1;
@@ -180,10 +179,10 @@ struct CenterState {
         std::string text = socketName + "\n";
         for (auto& n : names) text += n + "\n";
         if (text == writtenNames) return;
-        files::mkdirs(kRegistryDir);
-        Status written = files::writeAtomic(registrationDevice, text, 0644);
+        ignore(files::mkdirs(kRegistryDir));  // a folder that cannot be made fails the write below, logged
+        Result<void> written = files::writeAtomic(registrationDevice, text, 0644);
         if (!written) {
-            log("notify: cannot register observers: " + written.message);
+            log("notify: cannot register observers: " + written.error().message());
             return;
         }
         writtenNames = text;
@@ -252,9 +251,10 @@ bool sendTo(int sender, const std::string& socketName, std::string_view name) {
 
 }  // namespace
 
-Status notifyPost(std::string_view name) {
-    if (!validName(name)) return Status::failure("notify: invalid notification name");
-    if (!Device::shared().isConfigured()) return Status::failure("notify: no device root");
+Result<void> notifyPost(std::string_view name) {
+    if (!validName(name))
+        return Error::make(ErrorCode::InvalidArgument, "", "invalid notification name").during("notify");
+    if (!Device::shared().isConfigured()) return Error::make(ErrorCode::NoRoot, "").during("notify");
     std::string text(name);
     int sender = -1;
     for (const std::string& entry : files::listForShowing(kRegistryDir)) {
@@ -262,8 +262,9 @@ Status notifyPost(std::string_view name) {
         if (entry[0] == '.') {
             // A registration being rewritten; left behind only when its writer died before the rename.
             pid_t writer = static_cast<pid_t>(std::atol(entry.c_str() + 1));
-            if (writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH) [[maybe_unused]]
-                Status ignored = files::remove(std::string(kRegistryDir) + "/" + entry);
+            // Another poster may have removed it first.
+            if (writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH)
+                ignore(files::remove(std::string(kRegistryDir) + "/" + entry));
             continue;
         }
         auto r = readRegistration(entry);
@@ -283,14 +284,14 @@ Status notifyPost(std::string_view name) {
         }
         if (sender < 0) {
             sender = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-            if (sender < 0) return Status::failure("notify: socket: " + std::string(std::strerror(errno)));
+            if (sender < 0) return Error::fromErrno(errno, "").during("notify: socket");
             timeval timeout{kSendTimeoutMs / 1000, (kSendTimeoutMs % 1000) * 1000};
             ::setsockopt(sender, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
         }
         if (!sendTo(sender, r->socketName, text)) removeStale(*r);
     }
     if (sender >= 0) ::close(sender);
-    return Status::success();
+    return Result<void>::success();
 }
 
 struct NotificationCenter::Impl : CenterState {};

@@ -7,16 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "result.h"
 #include "runloop.h"
-#include "status.h"
 
 namespace foundation {
 
 // notify_post: delivers `name` (no payload) to every observer of the shared device root.
-Status notifyPost(std::string_view name);
+Result<void> notifyPost(std::string_view name);
 
 class NotificationCenter {
-public:
+  public:
     using Id = std::uint64_t;
     // The process's centre; callbacks are delivered on the main run loop.
     static NotificationCenter& darwin();
@@ -30,7 +30,7 @@ public:
     NotificationCenter& operator=(const NotificationCenter&) = delete;
     ~NotificationCenter();
 
-private:
+  private:
     NotificationCenter();
     struct Impl;
     Impl* impl_;

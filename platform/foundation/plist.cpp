@@ -19,7 +19,6 @@
 #include "foundation/bplist_check.h"
 #include "foundation/device.h"
 #include "foundation/files.h"
-#include "foundation/root_path.h"
 
 namespace foundation::plist {
 
@@ -308,16 +307,6 @@ ReadState readWhole(const std::string& real, std::string* bytes) {
     return readOpenedWhole(fd, bytes);
 }
 
-// A device path is opened inside the root, as every file of the device is.
-ReadState readWholeInRoot(std::string_view devicePath, std::string* bytes) {
-    Result<files::Fd> fd = files::openInRoot(devicePath, O_RDONLY);
-    if (!fd) {
-        const int err = fd.error().sysErrno;
-        return (err == ENOENT || err == ENOTDIR) ? ReadState::Missing : ReadState::Unreadable;
-    }
-    return readOpenedWhole(fd->release(), bytes);
-}
-
 std::optional<Value> parseTerminated(std::string_view bytes);
 
 ReadResult parseRead(ReadState state, const std::string& bytes, bool wantDictionary) {
@@ -339,10 +328,13 @@ ReadResult readBytes(const std::string& real, bool wantDictionary) {
     return parseRead(state, bytes, wantDictionary);
 }
 
+// A file that is not there (or under something that is not a folder) is Missing; any other failure to read
+// it is Unreadable, never taken for an empty file.
 ReadResult readDevicePath(std::string_view devicePath, bool wantDictionary) {
-    std::string bytes;
-    ReadState state = readWholeInRoot(devicePath, &bytes);
-    return parseRead(state, bytes, wantDictionary);
+    Result<std::string> bytes = files::read(devicePath);
+    if (bytes) return parseRead(ReadState::Ok, *bytes, wantDictionary);
+    const bool missing = bytes.error().code == ErrorCode::NotFound || bytes.error().sysErrno == ENOTDIR;
+    return parseRead(missing ? ReadState::Missing : ReadState::Unreadable, {}, wantDictionary);
 }
 
 void describeInto(const Value& value, int indent, bool nested, std::string* out);
@@ -504,10 +496,11 @@ ReadResult readDictionaryReal(const std::string& realPath) {
     return readBytes(realPath, true);
 }
 
-Status writeFile(std::string_view devicePath, const Value& value, Format format) {
+Result<void> writeFile(std::string_view devicePath, const Value& value, Format format) {
     std::string bytes = serialize(value, format);
     if (bytes.empty())
-        return Status::failure("could not encode a property list for " + std::string(devicePath));
+        return Error::make(ErrorCode::InvalidArgument, "",
+                           "could not encode a property list for " + std::string(devicePath));
     return files::writeAtomic(devicePath, bytes);
 }
 

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "status.h"
+#include "result.h"
 
 namespace foundation::plist {
 
@@ -76,7 +76,7 @@ ReadResult readDictionary(std::string_view devicePath);
 ReadResult readFileReal(const std::string& realPath);
 ReadResult readDictionaryReal(const std::string& realPath);
 // Writes the whole file atomically (temporary file in the same directory, synced, renamed, directory synced).
-Status writeFile(std::string_view devicePath, const Value& value, Format format);
+Result<void> writeFile(std::string_view devicePath, const Value& value, Format format);
 
 // The object formatted as "%@" formats it: strings as themselves, integers in decimal, reals as "%.16g"
 // prints them ("2.5", "0.1", "1e+20"), booleans "1"/"0", dates as "2001-01-01 00:00:00 +0000", data as

@@ -89,14 +89,14 @@ Format closestFormat(const Value& value, Format preferred) {
     return preferred == Format::Xml && !xmlCarries(value) ? Format::Binary : preferred;
 }
 
-Status writeFileExactly(std::string_view devicePath, const Value& value, Format preferred) {
+Result<void> writeFileExactly(std::string_view devicePath, const Value& value, Format preferred) {
     std::optional<Format> format = exactFormat(value, preferred);
     if (!format) {
         // Logged as the file layer logs a failed write: the callers of these files report nothing else.
-        Status failed =
-            Status::failure("write " + std::string(devicePath) +
-                            ": a value cannot be written exactly (text with a NUL byte or not UTF-8)");
-        log("Failed to " + failed.message);
+        Error failed = Error::make(ErrorCode::InvalidArgument, std::string(devicePath),
+                                   "a value cannot be written exactly (text with a NUL byte or not UTF-8)")
+                           .during("write");
+        log("Failed to " + failed.message());
         return failed;
     }
     return writeFile(devicePath, value, *format);

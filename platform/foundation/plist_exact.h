@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "plist.h"
-#include "status.h"
+#include "result.h"
 
 namespace foundation::plist {
 
@@ -26,6 +26,6 @@ Format closestFormat(const Value& value, Format preferred);
 
 // Writes `value` atomically in the form exactFormat chooses; writes nothing and fails when no form carries
 // it exactly.
-Status writeFileExactly(std::string_view devicePath, const Value& value, Format preferred);
+Result<void> writeFileExactly(std::string_view devicePath, const Value& value, Format preferred);
 
 }  // namespace foundation::plist

@@ -28,6 +28,7 @@ struct [[nodiscard]] Error {
     int sysErrno = 0;        // errno of the failing call, 0 when none
     std::string devicePath;  // the path as the caller named it (or the subject of the operation)
     std::string detail;      // what went wrong when errno cannot say it ("not a property list"); may be empty
+    std::string operation;   // what was being done ("remove", "write"), said before the path; may be empty
 
     Error() = default;
     Error(ErrorCode code, int sysErrno, std::string devicePath, std::string detail = {})
@@ -53,8 +54,15 @@ struct [[nodiscard]] Error {
     static Error make(ErrorCode code, std::string devicePath, std::string detail = {}) {
         return {code, 0, std::move(devicePath), std::move(detail)};
     }
+    // The same error, told as the failure of `what`: "remove /tmp/x: Permission denied".
+    Error during(std::string what) const {
+        Error error = *this;
+        error.operation = std::move(what);
+        return error;
+    }
 
-    // "/Applications: Not a directory", for a log line or an alert. With no path, the reason alone.
+    // "/Applications: Not a directory", for a log line or an alert; "write /etc/hosts: No space left on
+    // device" with an operation. With neither path nor operation, the reason alone.
     std::string message() const {
         std::string why = !detail.empty()                      ? detail
                           : code == ErrorCode::NoRoot          ? "no device root"
@@ -67,7 +75,9 @@ struct [[nodiscard]] Error {
                                                                : "failed";
         if ((code == ErrorCode::Refused || !detail.empty()) && sysErrno != 0)
             why += std::string(" (") + std::strerror(sysErrno) + ")";
-        return devicePath.empty() ? why : devicePath + ": " + why;
+        std::string subject = operation;
+        if (!devicePath.empty()) subject += (subject.empty() ? "" : " ") + devicePath;
+        return subject.empty() ? why : subject + ": " + why;
     }
 };
 

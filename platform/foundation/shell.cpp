@@ -101,6 +101,10 @@ std::string_view specialsIn(Quote context) {
     return "";
 }
 
+Error refused(std::string why) {
+    return Error::make(ErrorCode::Refused, "", std::move(why));
+}
+
 std::vector<std::string_view> splitComponents(std::string_view path) {
     std::vector<std::string_view> parts;
     size_t i = 1;
@@ -119,15 +123,12 @@ std::vector<std::string_view> splitComponents(std::string_view path) {
 // or on what it names cannot be told here), "..", a component the shell would expand ("$x", "\ ") anywhere,
 // and a pattern ("*") before the last component. A pattern as the last component stays: the shell expands it
 // in a folder found inside the root.
-std::optional<std::string> mapPathWord(std::string_view path, Quote context, const std::string& root,
-                                       std::string* why) {
+Result<std::string> mapPathWord(std::string_view path, Quote context, const std::string& root) {
     std::vector<std::string_view> parts = splitComponents(path);
     // ".." would be taken away as text here, where the command itself may treat it otherwise ("rm -rf
     // /tmp/.." is refused by rm; "rm -rf ROOT" would not be).
-    if (std::find(parts.begin(), parts.end(), "..") != parts.end()) {
-        *why = std::string(path) + " holds \"..\"";
-        return std::nullopt;
-    }
+    if (std::find(parts.begin(), parts.end(), "..") != parts.end())
+        return refused(std::string(path) + " holds \"..\"");
     const std::string_view specials = specialsIn(context);
     size_t literal = 0;
     while (literal < parts.size() && parts[literal].find_first_of(specials) == std::string_view::npos)
@@ -137,10 +138,8 @@ std::optional<std::string> mapPathWord(std::string_view path, Quote context, con
         if (literal + 1 != parts.size() ||
             part.find_first_not_of(
                 "*?[]!-.abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_+,:@%") !=
-                std::string_view::npos) {
-            *why = std::string(path) + " holds what the shell would expand";
-            return std::nullopt;
-        }
+                std::string_view::npos)
+            return refused(std::string(path) + " holds what the shell would expand");
     }
     std::string prefix;
     for (size_t i = 0; i < literal; ++i) prefix += "/" + std::string(parts[i]);
@@ -148,14 +147,8 @@ std::optional<std::string> mapPathWord(std::string_view path, Quote context, con
     const bool trailingSlash = path.size() > 1 && path.back() == '/';
     Result<files::ResolvedPath> resolved =
         files::resolveInRoot(prefix.empty() ? "/" : prefix, !wholePath || trailingSlash);
-    if (!resolved) {
-        *why = resolved.error().message();
-        return std::nullopt;
-    }
-    if (wholePath && resolved->lastIsLink) {
-        *why = std::string(path) + " is a symbolic link";
-        return std::nullopt;
-    }
+    if (!resolved) return resolved.error();
+    if (wholePath && resolved->lastIsLink) return refused(std::string(path) + " is a symbolic link");
     std::string real = root + (resolved->devicePath == "/" ? std::string() : resolved->devicePath);
     if (!wholePath) {
         real += "/";
@@ -168,7 +161,7 @@ std::optional<std::string> mapPathWord(std::string_view path, Quote context, con
     return out;
 }
 
-std::optional<std::string> mapUnder(std::string_view command, const std::string& root, std::string* why) {
+Result<std::string> mapUnder(std::string_view command, const std::string& root) {
     std::string out;
     out.reserve(command.size() + 64);
     Quote quoteState = Quote::None;
@@ -182,8 +175,8 @@ std::optional<std::string> mapUnder(std::string_view command, const std::string&
                 std::string_view device = path;
                 if (!root.empty() && underDir(path, root))
                     device = path.size() == root.size() ? "/" : path.substr(root.size());
-                std::optional<std::string> mapped = mapPathWord(device, quoteState, root, why);
-                if (!mapped) return std::nullopt;
+                Result<std::string> mapped = mapPathWord(device, quoteState, root);
+                if (!mapped) return mapped.error();
                 out += *mapped;
                 i += path.size() - 1;
                 wordStart = false;
@@ -282,10 +275,9 @@ int runUnderRoot(const std::string& root, std::string_view command, std::optiona
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    std::string why;
-    std::optional<std::string> mappedCommand = mapUnder(command, root, &why);
+    Result<std::string> mappedCommand = mapUnder(command, root);
     if (!mappedCommand) {
-        log("shell: not running " + std::string(command) + ": " + why);
+        log("shell: not running " + std::string(command) + ": " + mappedCommand.error().message());
         return -1;
     }
     std::string mapped = std::move(*mappedCommand);
@@ -313,8 +305,9 @@ int run(std::string_view command, std::optional<int> asUser) {
 std::optional<std::string> mapDevicePaths(std::string_view command) {
     const Device& device = Device::shared();
     if (device.isRealSystem() || !device.isConfigured()) return std::string(command);
-    std::string why;
-    return mapUnder(command, device.root(), &why);
+    Result<std::string> mapped = mapUnder(command, device.root());
+    if (!mapped) return std::nullopt;  // run() logs why when it refuses the command
+    return std::move(*mapped);
 }
 
 std::string quote(std::string_view text) {
@@ -331,7 +324,7 @@ std::string quote(std::string_view text) {
 
 void recordCommand(std::string_view line) {
     if (!Device::shared().isConfigured()) return;
-    (void)files::mkdirs("/var/log");  // a failure shows up as the open failing below
+    ignore(files::mkdirs("/var/log"));  // a failure shows up as the open failing below
     Result<files::Fd> fd = files::openInRoot(kCommandsLog, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0644);
     if (!fd) return;  // the record is a courtesy for the user and tests; the command still runs
     std::string text(line);

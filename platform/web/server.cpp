@@ -78,6 +78,10 @@ void stopLiveServers() {
     for (Server* server : servers) server->stop();
 }
 
+foundation::Error cannotListen(std::string why) {
+    return foundation::Error::make(foundation::ErrorCode::IO, "", std::move(why));
+}
+
 }  // namespace
 
 struct Server::Impl {
@@ -283,10 +287,11 @@ Server::~Server() {
     stop();
 }
 
-foundation::Status Server::start() {
+foundation::Result<void> Server::start() {
     Impl& d = *impl_;
     if (d.listener.joinable() || d.stopping)
-        return foundation::Status::failure("the server was started before");
+        return foundation::Error::make(foundation::ErrorCode::InvalidArgument, "",
+                                       "the server was started before");
     std::string address = d.options.address;
     if (address.size() > 2 && address.front() == '[') address = address.substr(1, address.size() - 2);
     std::optional<std::string> root;
@@ -303,11 +308,10 @@ foundation::Status Server::start() {
     });
     if (d.options.port == 0) {
         d.port = d.http.bind_to_any_port(address);
-        if (d.port <= 0) return foundation::Status::failure("cannot listen on " + address);
+        if (d.port <= 0) return cannotListen("cannot listen on " + address);
     } else {
         if (!d.http.bind_to_port(address, d.options.port))
-            return foundation::Status::failure("cannot listen on " + address + ":" +
-                                               std::to_string(d.options.port));
+            return cannotListen("cannot listen on " + address + ":" + std::to_string(d.options.port));
         d.port = d.options.port;
     }
     // cpp-httplib listens with a backlog of 5: a burst of connections (a page fetching its images while
@@ -320,7 +324,7 @@ foundation::Status Server::start() {
     std::call_once(atExit, [] { std::atexit(stopLiveServers); });
     std::lock_guard lock(liveMutex);
     liveServers().insert(this);
-    return foundation::Status::success();
+    return {};
 }
 
 void Server::stop() {

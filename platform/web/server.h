@@ -3,7 +3,7 @@
 // snapshot (platform/ui/SNAPSHOT.md) and posts events.
 //
 //   web::Server server({.address = address, .port = port});
-//   if (auto status = server.start(); !status) { ...status.message... }
+//   if (auto started = server.start(); !started) { ...started.error().message()... }
 //   std::printf("Open %s\n", server.url().c_str());
 //   foundation::RunLoop::main().run();
 //
@@ -18,13 +18,13 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/status.h"
+#include "foundation/result.h"
 
 namespace web {
 
 // Reads the argument of --serve, "[ADDR:]PORT": "8080", "127.0.0.1:0", "[::1]:8080", "localhost:8080"
 // (taken as 127.0.0.1). ADDR must be an IP address or "localhost"; PORT 0 picks a free port.
-foundation::Status parseServeAddress(std::string_view text, std::string* address, int* port);
+foundation::Result<void> parseServeAddress(std::string_view text, std::string* address, int* port);
 
 class Server {
   public:
@@ -54,7 +54,7 @@ class Server {
     Server& operator=(const Server&) = delete;
 
     // Binds and starts serving on the server's own threads.
-    foundation::Status start();
+    foundation::Result<void> start();
     // Stops serving and waits for the server's threads; open event streams end. Any thread but the server's
     // own; also done at process exit, so ending the application from a page event is orderly.
     void stop();

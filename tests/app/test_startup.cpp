@@ -45,7 +45,7 @@ TEST_F(AppTest, FirstOpenReadsAsAnIntegerBeforeDefaultsAreWrittenAgain) {
 
     ui::Application::setShared(nullptr);
     root.setPreferences("<key>FirstOpen</key><string>3</string><key>Theme</key><string>Cobalt</string>");
-    (void)prefs().synchronize();  // as another writer's change is picked up
+    foundation::ignore(prefs().synchronize());  // as another writer's change is picked up
     app = togglepane::TogglepaneApp::install();
     launch();
     EXPECT_EQ(pref("Theme"), "Default");

@@ -67,7 +67,7 @@ TEST(FAULTS_SUITE(KillDuringWrites), PreferencesHoldOldOrNewValue) {
             foundation::Defaults defaults("com.marlowe.togglepane");
             defaults.setString("Blob", blob(i % 2 ? 'b' : 'a'));
             defaults.setString("Theme", i % 2 ? "Paper" : "Default");
-            (void)defaults.synchronize();
+            foundation::ignore(defaults.synchronize());  // killed mid-write: the parent judges the file
         },
         [&] {
             plist::ReadResult file = plist::readDictionary(path);
@@ -95,12 +95,14 @@ TEST(FAULTS_SUITE(KillDuringWrites), SpringBoardFileHoldsOldOrNewDictionary) {
         return dict;
     };
     ASSERT_TRUE(togglepane::springboard::writePreferences(dictFor(0)));
-    killWhileWriting([&](int i) { (void)togglepane::springboard::writePreferences(dictFor(i)); },
-                     [&] {
-                         auto now = togglepane::springboard::readPreferences();
-                         ASSERT_TRUE(now) << "SpringBoard's file does not parse";
-                         EXPECT_TRUE(*now == dictFor(0) || *now == dictFor(1));
-                     });
+    killWhileWriting(
+        // Killed mid-write: the parent judges the file.
+        [&](int i) { foundation::ignore(togglepane::springboard::writePreferences(dictFor(i))); },
+        [&] {
+            auto now = togglepane::springboard::readPreferences();
+            ASSERT_TRUE(now) << "SpringBoard's file does not parse";
+            EXPECT_TRUE(*now == dictFor(0) || *now == dictFor(1));
+        });
 }
 
 TEST(FAULTS_SUITE(KillDuringWrites), HostsFileHoldsOldOrNewLines) {
@@ -118,14 +120,14 @@ TEST(FAULTS_SUITE(KillDuringWrites), HostsFileHoldsOldOrNewLines) {
     killWhileWriting(
         [&](int) {
             // The killswitch option's two directions, each chosen from what the file holds, as the option
-            // does.
+            // does. Killed mid-write: the parent judges the file.
             if (!togglepane::hosts::fileNamesAny(togglepane::hosts::kHostsPath,
                                                  {togglepane::config::kKillswitchHost})) {
-                (void)togglepane::hosts::appendLine("/etc/hosts.new", togglepane::hosts::kHostsPath,
-                                                    blocked.back());
+                foundation::ignore(togglepane::hosts::appendLine(
+                    "/etc/hosts.new", togglepane::hosts::kHostsPath, blocked.back()));
             } else {
-                (void)togglepane::hosts::rewriteWithoutLinesNaming(
-                    "/etc/hosts.new", togglepane::hosts::kHostsPath, {togglepane::config::kKillswitchHost});
+                foundation::ignore(togglepane::hosts::rewriteWithoutLinesNaming(
+                    "/etc/hosts.new", togglepane::hosts::kHostsPath, {togglepane::config::kKillswitchHost}));
             }
         },
         [&] {
@@ -155,8 +157,9 @@ TEST(FAULTS_SUITE(KillDuringWrites), InstallationCacheHoldsOldOrNewSystemEntry) 
     // The child moves one bundle out of /Applications and back between rebuilds.
     killWhileWriting(
         [&](int i) {
-            (void)foundation::files::rename(i % 2 ? "/Applications/App0.app" : "/App0.app",
-                                            i % 2 ? "/App0.app" : "/Applications/App0.app");
+            // A move that failed only leaves the same bundles in place for the next rebuild.
+            foundation::ignore(foundation::files::rename(i % 2 ? "/Applications/App0.app" : "/App0.app",
+                                                         i % 2 ? "/App0.app" : "/Applications/App0.app"));
             RebuildCache();
         },
         [&] {

@@ -29,7 +29,7 @@ inline const std::string& hostsFuzzRoot() {
         std::string path = ::mkdtemp(pattern) ? pattern : "";
         foundation::setLogToSyslog(false);
         foundation::Device::setShared(foundation::Device(path));
-        (void)foundation::files::mkdirs("/etc");
+        foundation::ignore(foundation::files::mkdirs("/etc"));
         static struct Remover {
             std::string path;
             ~Remover() {
@@ -77,7 +77,7 @@ inline void exerciseHosts(const std::uint8_t* data, std::size_t size) {
     if (!foundation::files::writeAtomic(hosts::kHostsPath, text)) std::abort();
     if (hosts::fileNamesAny(hosts::kHostsPath, names) != anyLine) std::abort();
     if (!hosts::rewriteWithoutLinesNaming("/etc/hosts.fuzz-new", hosts::kHostsPath, names)) std::abort();
-    if (foundation::files::read(hosts::kHostsPath) != written) std::abort();
+    if (auto now = foundation::files::read(hosts::kHostsPath); !now || *now != written) std::abort();
     if (foundation::files::exists("/etc/hosts.fuzz-new")) std::abort();
     if (hosts::fileNamesAny(hosts::kHostsPath, names)) std::abort();
 
@@ -85,7 +85,9 @@ inline void exerciseHosts(const std::uint8_t* data, std::size_t size) {
     const std::string line = std::string("127.0.0.1   ") + config::kKillswitchHost + "\n";
     if (!hosts::appendLine("/etc/hosts.fuzz-new", hosts::kHostsPath, line)) std::abort();
     const bool ended = written.empty() || written.back() == '\n';
-    if (foundation::files::read(hosts::kHostsPath) != written + (ended ? "" : "\n") + line) std::abort();
+    if (auto now = foundation::files::read(hosts::kHostsPath);
+        !now || *now != written + (ended ? "" : "\n") + line)
+        std::abort();
 }
 
 }  // namespace fuzzing

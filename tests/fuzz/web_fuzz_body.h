@@ -131,7 +131,7 @@ inline void exercisePureChecks(const std::string& text, int port) {
     if (!web::constantTimeEquals(text, text)) std::abort();
     std::string address;
     int parsedPort = 0;
-    (void)web::parseServeAddress(text, &address, &parsedPort);
+    foundation::ignore(web::parseServeAddress(text, &address, &parsedPort));  // any answer will do; no crash
 }
 
 inline void exerciseWeb(const std::uint8_t* data, std::size_t size) {

@@ -15,10 +15,9 @@ void addToolOptions(CLI::App& app, ToolOptions& options, bool withVerbose) {
 
 bool applyToolOptions(const char* program, const ToolOptions& options, bool rootRequired) {
     if (rootRequired || options.root || std::getenv("TOGGLEPANE_ROOT") != nullptr) {
-        std::string error;
-        auto device = foundation::Device::fromOptions(options.root, &error);
+        auto device = foundation::Device::fromOptions(options.root);
         if (!device) {
-            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+            std::fprintf(stderr, "%s: %s\n", program, device.error().message().c_str());
             return false;
         }
         foundation::Device::setShared(*device);

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
                                       {"millennial", millennial},
                                       {"mobclix", mobclix}}) {
         if (auto status = makerserver::applySetting(options.behaviour, name, value); !status) {
-            std::fprintf(stderr, "makerserver: --%s\n", status.message.c_str());
+            std::fprintf(stderr, "makerserver: --%s\n", status.error().message().c_str());
             return 2;
         }
     }
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     makerserver::MakerServer server(options);
     if (auto status = server.start(); !status) {
-        std::fprintf(stderr, "makerserver: %s\n", status.message.c_str());
+        std::fprintf(stderr, "makerserver: %s\n", status.error().message().c_str());
         return 1;
     }
     if (!portFile.empty()) {

@@ -82,6 +82,10 @@ std::string readFile(const std::string& path) {
     return out.str();
 }
 
+foundation::Error refused(std::string why) {
+    return foundation::Error::make(foundation::ErrorCode::InvalidArgument, "", std::move(why));
+}
+
 }  // namespace
 
 bool parseOrderMode(const std::string& name, OrderMode* mode) {
@@ -105,20 +109,20 @@ bool parseAdMode(const std::string& name, AdMode* mode) {
     return true;
 }
 
-foundation::Status applySetting(Behaviour& behaviour, const std::string& name, const std::string& value) {
+foundation::Result<void> applySetting(Behaviour& behaviour, const std::string& name,
+                                      const std::string& value) {
     if (name == "order") {
         behaviour.order = value;
         return {};
     }
     if (name == "order-mode") {
         if (!parseOrderMode(value, &behaviour.orderMode))
-            return foundation::Status::failure("order-mode: ok, short, corrupt, empty or fail");
+            return refused("order-mode: ok, short, corrupt, empty or fail");
         return {};
     }
     auto network = behaviour.networks.find(name);
-    if (network == behaviour.networks.end()) return foundation::Status::failure("unknown setting: " + name);
-    if (!parseAdMode(value, &network->second))
-        return foundation::Status::failure(name + ": ad, noad or fail");
+    if (network == behaviour.networks.end()) return refused("unknown setting: " + name);
+    if (!parseAdMode(value, &network->second)) return refused(name + ": ad, noad or fail");
     return {};
 }
 
@@ -161,9 +165,9 @@ int MakerServer::requests(const std::string& path) const {
     return it == impl_->counts.end() ? 0 : it->second;
 }
 
-foundation::Status MakerServer::start() {
+foundation::Result<void> MakerServer::start() {
     if (!isLoopbackAddress(options_.address))
-        return foundation::Status::failure("the maker's server listens on a loopback address only");
+        return refused("the maker's server listens on a loopback address only");
     Impl& impl = *impl_;
     auto& http = impl.http;
     // A page elsewhere in the browser must not reach this server through a name that resolves to loopback.
@@ -238,7 +242,7 @@ foundation::Status MakerServer::start() {
         for (const auto& [name, value] : request.params) {
             if (auto status = applySetting(changed, name, value); !status) {
                 response.status = 400;
-                response.set_content(status.message + "\n", "text/plain");
+                response.set_content(status.error().message() + "\n", "text/plain");
                 return;
             }
         }
@@ -250,8 +254,9 @@ foundation::Status MakerServer::start() {
                     ? http.bind_to_any_port(options_.address)
                     : (http.bind_to_port(options_.address, options_.port) ? options_.port : -1);
     if (bound < 0)
-        return foundation::Status::failure("cannot listen on " + options_.address + ":" +
-                                           std::to_string(options_.port));
+        return foundation::Error::make(
+            foundation::ErrorCode::IO, "",
+            "cannot listen on " + options_.address + ":" + std::to_string(options_.port));
     port_ = bound;
     impl.thread = std::thread([&http] { http.listen_after_bind(); });
     // stop() only reaches a server that is running: wait for it, so a stop right after start is not lost.

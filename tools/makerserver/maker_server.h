@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "foundation/status.h"
+#include "foundation/result.h"
 
 namespace makerserver {
 
@@ -27,7 +27,8 @@ struct Behaviour {
 bool parseOrderMode(const std::string& name, OrderMode* mode);
 bool parseAdMode(const std::string& name, AdMode* mode);
 // Applies "order=TEXT", "order-mode=NAME", "admob=ad|noad|fail" (and millennial, mobclix) settings.
-foundation::Status applySetting(Behaviour& behaviour, const std::string& name, const std::string& value);
+foundation::Result<void> applySetting(Behaviour& behaviour, const std::string& name,
+                                      const std::string& value);
 
 class MakerServer {
   public:
@@ -44,7 +45,7 @@ class MakerServer {
     MakerServer& operator=(const MakerServer&) = delete;
 
     // Binds and serves on a thread of its own.
-    foundation::Status start();
+    foundation::Result<void> start();
     void stop();
     int port() const { return port_; }
     std::string url() const;  // "http://127.0.0.1:PORT"

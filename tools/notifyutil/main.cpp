@@ -31,9 +31,9 @@ int main(int argc, char** argv) {
     if (!tools::applyToolOptions("notifyutil", options)) return 2;
 
     if (*postOption) {
-        foundation::Status posted = foundation::notifyPost(post);
+        foundation::Result<void> posted = foundation::notifyPost(post);
         if (!posted) {
-            std::fprintf(stderr, "notifyutil: %s\n", posted.message.c_str());
+            std::fprintf(stderr, "notifyutil: %s\n", posted.error().message().c_str());
             return 1;
         }
         return 0;

@@ -52,7 +52,7 @@ std::optional<plist::Dict> systemApplications() {
 }
 
 void rebuildByHand() {
-    std::optional<std::string> bytes = foundation::files::read(kCachePath);
+    foundation::Result<std::string> bytes = foundation::files::read(kCachePath);
     if (!bytes) return;
     std::optional<plist::Value> cache = plist::parse(*bytes);
     if (!cache || !cache->is<plist::Dict>()) return;
@@ -67,7 +67,8 @@ void rebuildByHand() {
     // Written back in the format the system wrote it in, so its own readers see nothing unusual, unless an
     // application's information holds what XML cannot carry (control characters, fractions of a second).
     // A path that is not UTF-8 fits no form exactly; the other applications are not held back for it.
-    (void)plist::writeFile(kCachePath, *cache, plist::closestFormat(*cache, plist::formatOf(*bytes)));
+    foundation::ignore(
+        plist::writeFile(kCachePath, *cache, plist::closestFormat(*cache, plist::formatOf(*bytes))));
 }
 
 }  // namespace
@@ -96,6 +97,6 @@ void Respring() {
     } else if (versionNumber() >= 5.0f) {
         (void)foundation::shell::run("killall SpringBoard");
     } else {
-        (void)foundation::notifyPost("com.apple.language.changed");
+        foundation::ignore(foundation::notifyPost("com.apple.language.changed"));  // as the commands above
     }
 }

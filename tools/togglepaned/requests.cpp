@@ -21,9 +21,9 @@ constexpr const char* kSpringBoardJob = "/System/Library/LaunchDaemons/com.apple
 // sequence must still run. The same goes for the marker file: when it cannot change, the state shown stays.
 void setSSHOffMarker(bool off) {
     if (off) {
-        (void)foundation::files::createEmpty(kSSHOff);
+        foundation::ignore(foundation::files::createEmpty(kSSHOff));
     } else {
-        (void)foundation::files::remove(kSSHOff);
+        foundation::ignore(foundation::files::remove(kSSHOff));
     }
 }
 

@@ -48,7 +48,7 @@ class ThemesTest : public AppTest {
         return out;
     }
     std::string stored(const std::string& key) {
-        (void)prefs().synchronize();
+        foundation::ignore(prefs().synchronize());  // only to pick up what the application wrote
         auto value = prefs().object(key);
         return value ? foundation::plist::describe(*value) : "(absent)";
     }

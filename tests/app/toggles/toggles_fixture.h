@@ -48,7 +48,7 @@ class TogglesTest : public AppTest {
         return out;
     }
     std::vector<std::string> saved(const std::string& key) {
-        (void)prefs().synchronize();
+        foundation::ignore(prefs().synchronize());  // only to pick up what the application wrote
         return prefs().stringArray(key);
     }
     void openWindowList() { ASSERT_EQ(run("tap Set Window Toggles"), "ok"); }

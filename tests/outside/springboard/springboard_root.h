@@ -40,12 +40,12 @@ class SeededRoot : public outside_test::TempRoot {
     void setString(const std::string& key, const std::string& value) {
         foundation::Defaults defaults("com.marlowe.togglepane");
         defaults.setString(key, value);
-        ASSERT_TRUE(defaults.synchronize().ok);
+        ASSERT_TRUE(defaults.synchronize().ok());
     }
     void setList(const std::string& key, const std::vector<std::string>& values) {
         foundation::Defaults defaults("com.marlowe.togglepane");
         defaults.setStringArray(key, values);
-        ASSERT_TRUE(defaults.synchronize().ok);
+        ASSERT_TRUE(defaults.synchronize().ok());
     }
     std::string commandLog() const { return read("/var/log/commands.log"); }
 };

@@ -106,7 +106,7 @@ TEST(HomeState, WindowWidgetAndStatusBarOptionsComeFromTheirStores) {
     plist::Dict prefs{{"SBFakeCarrier", plist::Value(" ")}, {"SBShowBatteryLevel", plist::Value(true)}};
     ASSERT_TRUE(plist::writeFile("/var/mobile/Library/Preferences/com.apple.springboard.plist",
                                  plist::Value(prefs), plist::Format::Binary)
-                    .ok);
+                    .ok());
     auto state = springboard::HomeState::load();
     EXPECT_EQ(state.window.maxRows, 2);
     EXPECT_TRUE(state.window.arrow && state.window.centered);

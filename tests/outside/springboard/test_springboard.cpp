@@ -246,7 +246,7 @@ TEST_F(HomeScreen, HidingAnIconShowsWhenLibhideAnnouncesIt) {
     ASSERT_TRUE(hide && hide("com.smallsums.tipcalc"));
     ::dlclose(library);
     EXPECT_TRUE(shown()) << "nothing was announced yet";
-    ASSERT_TRUE(foundation::notifyPost("com.libhide.hiddeniconschanged").ok);
+    ASSERT_TRUE(foundation::notifyPost("com.libhide.hiddeniconschanged").ok());
     EXPECT_TRUE(eventually([&] { return !shown(); }));
 }
 

@@ -1,6 +1,7 @@
 // A throw-away device root for one test: made under the build directory (or /tmp), made the shared device,
 // removed afterwards.
 #pragma once
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -33,10 +34,11 @@ class TempRoot {
 
     const std::string& path() const { return path_; }
     std::string real(const std::string& devicePath) const { return path_ + devicePath; }
-    // Writes a file at a device path, creating its folders.
+    // Writes a file at a device path, creating its folders. The file goes through the shared device, as every
+    // file of the system does: this root must be the shared one.
     void put(const std::string& devicePath, const std::string& bytes) const {
         std::filesystem::create_directories(std::filesystem::path(real(devicePath)).parent_path());
-        foundation::files::writeAtomic(devicePath, bytes);
+        ASSERT_TRUE(foundation::files::writeAtomic(devicePath, bytes)) << devicePath;
     }
 
   private:

@@ -44,7 +44,9 @@ TEST(AtomicWrite, KilledWriterNeverLeavesATornFile) {
         if (child == 0) {
             close(progress[0]);
             for (int n = 1;; ++n) {
-                plist::writeFile(path, version(n), n % 2 ? plist::Format::Binary : plist::Format::Xml);
+                // Killed mid-write: the parent judges the file.
+                foundation::ignore(
+                    plist::writeFile(path, version(n), n % 2 ? plist::Format::Binary : plist::Format::Xml));
                 if (n == 1) (void)!write(progress[1], "w", 1);
             }
         }

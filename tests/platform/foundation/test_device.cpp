@@ -41,29 +41,30 @@ TEST(Device, RealSystemAndRelativeRoots) {
 
 TEST(Device, FromOptionsPicksTheRootAndRefusesTheRealSystemUnlessExplicit) {
     testing_support::TempRoot root;
-    std::string error;
     unsetenv("TOGGLEPANE_ROOT");
-    EXPECT_FALSE(Device::fromOptions(std::nullopt, &error));
-    EXPECT_NE(error.find("--root"), std::string::npos);
+    auto unset = Device::fromOptions(std::nullopt);
+    ASSERT_FALSE(unset);
+    EXPECT_NE(unset.error().message().find("--root"), std::string::npos);
+    EXPECT_EQ(unset.error().code, foundation::ErrorCode::NoRoot);
 
-    auto fromOption = Device::fromOptions(root.path(), &error);
+    auto fromOption = Device::fromOptions(root.path());
     ASSERT_TRUE(fromOption);
     EXPECT_EQ(fromOption->root(), root.path());
 
     setenv("TOGGLEPANE_ROOT", root.path().c_str(), 1);
-    auto fromEnv = Device::fromOptions(std::nullopt, &error);
+    auto fromEnv = Device::fromOptions(std::nullopt);
     ASSERT_TRUE(fromEnv);
     EXPECT_EQ(fromEnv->root(), root.path());
 
     setenv("TOGGLEPANE_ROOT", "/", 1);
-    EXPECT_FALSE(Device::fromOptions(std::nullopt, &error));
-    auto explicitSystem = Device::fromOptions(std::string("/"), &error);
+    EXPECT_FALSE(Device::fromOptions(std::nullopt));
+    auto explicitSystem = Device::fromOptions(std::string("/"));
     ASSERT_TRUE(explicitSystem);
     EXPECT_TRUE(explicitSystem->isRealSystem());
     unsetenv("TOGGLEPANE_ROOT");
 
-    EXPECT_FALSE(Device::fromOptions(root.path() + "/missing", &error));
-    EXPECT_FALSE(Device::fromOptions(std::string(""), &error));
+    EXPECT_FALSE(Device::fromOptions(root.path() + "/missing"));
+    EXPECT_FALSE(Device::fromOptions(std::string("")));
 }
 
 TEST(Device, SystemVersionIsReadAfreshEachTime) {
@@ -106,9 +107,8 @@ TEST(Device, AnotherDeviceReadsItsOwnRoot) {
     testing_support::TempRoot shared;
     testing_support::TempRoot other;  // now the shared one
     Device first(shared.path());
-    Device::setShared(Device(shared.path()));
-    other.put("/System/Library/CoreServices/Device.plist", "");
     foundation::Device::setShared(Device(other.path()));
+    other.put("/System/Library/CoreServices/Device.plist", "");
     ASSERT_TRUE(plist::writeFile("/System/Library/CoreServices/Device.plist", plist::Dict{{"Model", "iPad"}},
                                  plist::Format::Binary));
     Device::setShared(Device(shared.path()));

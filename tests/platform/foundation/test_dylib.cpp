@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "foundation/dylib.h"
 #include "temp_root.h"
@@ -12,13 +13,14 @@ namespace {
 
 TEST(DynamicLibrary, MissingOrBrokenFileIsAPlainNo) {
     TempRoot root;
-    std::string error;
-    EXPECT_EQ(DynamicLibrary::open("/usr/lib/hide.dylib", DynamicLibrary::Binding::Lazy, &error), nullptr);
-    EXPECT_NE(error.find("/usr/lib/hide.dylib"), std::string::npos);
+    auto missing = DynamicLibrary::open("/usr/lib/hide.dylib", DynamicLibrary::Binding::Lazy);
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().message().find("/usr/lib/hide.dylib"), std::string::npos);
+    EXPECT_EQ(missing.error().code, foundation::ErrorCode::NotFound);
     root.put("/usr/lib/junk.dylib", "not a library");
-    error.clear();
-    EXPECT_EQ(DynamicLibrary::open("/usr/lib/junk.dylib", DynamicLibrary::Binding::Now, &error), nullptr);
-    EXPECT_FALSE(error.empty());
+    auto junk = DynamicLibrary::open("/usr/lib/junk.dylib", DynamicLibrary::Binding::Now);
+    ASSERT_FALSE(junk);
+    EXPECT_FALSE(junk.error().message().empty());
     EXPECT_EQ(foundation::lookupClass("NoSuchClass"), nullptr);
 }
 
@@ -28,8 +30,9 @@ TEST(DynamicLibrary, LoadedAddOnRegistersItsClassesUntilClosed) {
     const std::string devicePath = "/Library/MobileSubstrate/DynamicLibraries/Addon.dylib";
     std::filesystem::copy_file(TEST_ADDON_PATH, root.real(devicePath));
 
-    auto library = DynamicLibrary::open(devicePath, DynamicLibrary::Binding::Now);
-    ASSERT_NE(library, nullptr);
+    auto opened = DynamicLibrary::open(devicePath, DynamicLibrary::Binding::Now);
+    ASSERT_TRUE(opened);
+    std::optional<DynamicLibrary> library(std::move(*opened));
     auto liveObjects = reinterpret_cast<int (*)()>(library->symbol("test_addon_live_objects"));
     ASSERT_NE(liveObjects, nullptr);
     EXPECT_EQ(library->symbol("no_such_symbol"), nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,23 @@ mode_t modeOf(const std::string& real) {
     struct stat st {};
     ::stat(real.c_str(), &st);
     return st.st_mode & 07777;
+}
+
+// The code files::read gives for `devicePath` to the unprivileged user "nobody" (root reads any file,
+// whatever its mode): 100 when the read succeeds, 125 when the user could not be changed. The child reaches
+// the root through the descriptor the shared device already holds, so only modes inside the root count.
+int readCodeAsNobody(const std::string& devicePath) {
+    files::isDirectory("/");  // opens the root's descriptor here, for the child to inherit
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
+        foundation::Result<std::string> read = files::read(devicePath);
+        ::_exit(read ? 100 : static_cast<int>(read.error().code));
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -44,6 +62,30 @@ TEST(Files, WriteReadListAndRemove) {
     EXPECT_FALSE(files::remove("/var/mobile"));  // not empty
     ASSERT_TRUE(files::createEmpty("/var/mobile/Library/b"));
     EXPECT_EQ(*files::read("/var/mobile/Library/b"), "");
+}
+
+TEST(Files, ReadSaysWhyItFailed) {
+    testing_support::TempRoot root;
+    ASSERT_TRUE(files::mkdirs("/var/locked"));
+    ASSERT_TRUE(files::writeAtomic("/var/secret", "s", 0));
+    ASSERT_TRUE(files::writeAtomic("/var/open", "o", 0644));
+    ASSERT_TRUE(files::chmod("/var/locked", 0));
+    std::filesystem::permissions(root.path(), std::filesystem::perms(0755));
+
+    foundation::Result<std::string> missing = files::read("/var/none");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, foundation::ErrorCode::NotFound);
+    EXPECT_EQ(missing.error().devicePath, "/var/none");
+    foundation::Result<std::string> folder = files::read("/var");
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().code, foundation::ErrorCode::IO);
+    EXPECT_EQ(folder.error().sysErrno, EISDIR);
+
+    EXPECT_EQ(readCodeAsNobody("/var/open"), 100);
+    EXPECT_EQ(readCodeAsNobody("/var/none"), static_cast<int>(foundation::ErrorCode::NotFound));
+    EXPECT_EQ(readCodeAsNobody("/var/secret"), static_cast<int>(foundation::ErrorCode::Permission));
+    EXPECT_EQ(readCodeAsNobody("/var/locked/x"), static_cast<int>(foundation::ErrorCode::Permission));
+    ASSERT_TRUE(files::chmod("/var/locked", 0755));  // so that any user can remove the root again
 }
 
 TEST(Files, WriteKeepsTheOldModeOrAppliesTheGivenOne) {

@@ -4,17 +4,19 @@
 
 namespace {
 
-std::string png(int w, int h) { return sample::pngBytes(w, h, 200, 200, 200); }
+std::string png(int w, int h) {
+    return sample::pngBytes(w, h, 200, 200, 200);
+}
 
 TEST_F(UiTest, OnlyFilesThatDecodeMakeAnImage) {
     namespace files = foundation::files;
-    ASSERT_TRUE(files::mkdirs("/Applications/Togglepane.app").ok);
+    ASSERT_TRUE(files::mkdirs("/Applications/Togglepane.app").ok());
     std::string good = png(30, 20);
-    ASSERT_TRUE(files::writeAtomic("/Applications/Togglepane.app/Toggles.png", good).ok);
-    ASSERT_TRUE(files::writeAtomic("/Applications/Togglepane.app/text.png", "hello, not an image").ok);
+    ASSERT_TRUE(files::writeAtomic("/Applications/Togglepane.app/Toggles.png", good).ok());
+    ASSERT_TRUE(files::writeAtomic("/Applications/Togglepane.app/text.png", "hello, not an image").ok());
     ASSERT_TRUE(
-        files::writeAtomic("/Applications/Togglepane.app/cut.png", good.substr(0, good.size() / 2)).ok);
-    ASSERT_TRUE(files::writeAtomic("/Applications/Togglepane.app/empty.png", "").ok);
+        files::writeAtomic("/Applications/Togglepane.app/cut.png", good.substr(0, good.size() / 2)).ok());
+    ASSERT_TRUE(files::writeAtomic("/Applications/Togglepane.app/empty.png", "").ok());
 
     auto image = ui::Image::named("Toggles.png");
     ASSERT_NE(image, nullptr);
@@ -40,9 +42,9 @@ TEST_F(UiTest, OnlyFilesThatDecodeMakeAnImage) {
 
 TEST_F(UiTest, ImagePathsAreEncodedForTheFrontEnd) {
     namespace files = foundation::files;
-    ASSERT_TRUE(files::mkdirs("/var/mobile/Library/Togglepane/Themes/My Theme").ok);
+    ASSERT_TRUE(files::mkdirs("/var/mobile/Library/Togglepane/Themes/My Theme").ok());
     ASSERT_TRUE(
-        files::writeAtomic("/var/mobile/Library/Togglepane/Themes/My Theme/on&off.png", png(2, 2)).ok);
+        files::writeAtomic("/var/mobile/Library/Togglepane/Themes/My Theme/on&off.png", png(2, 2)).ok());
     auto cell = ui::TableCell::create();
     cell->setImage(ui::Image::contentsOfFile("/var/mobile/Library/Togglepane/Themes/My Theme/on&off.png"));
     nlohmann::json out;

@@ -27,9 +27,9 @@ void waitFor(ui::WebView& view) {
 
 TEST_F(UiTest, WebViewLoadsFileUrlsAndAsksBeforeFollowingLinks) {
     namespace files = foundation::files;
-    ASSERT_TRUE(files::mkdirs("/Applications/Togglepane.app").ok);
-    ASSERT_TRUE(files::writeAtomic("/Applications/Togglepane.app/Help.html", "<p>Help</p>").ok);
-    ASSERT_TRUE(files::writeAtomic("/Applications/Togglepane.app/About.html", "<p>About</p>").ok);
+    ASSERT_TRUE(files::mkdirs("/Applications/Togglepane.app").ok());
+    ASSERT_TRUE(files::writeAtomic("/Applications/Togglepane.app/Help.html", "<p>Help</p>").ok());
+    ASSERT_TRUE(files::writeAtomic("/Applications/Togglepane.app/About.html", "<p>About</p>").ok());
     Recorder recorder;
     auto web = ui::WebView::create({0, 0, 320, 370});
     web->setDelegate(&recorder);

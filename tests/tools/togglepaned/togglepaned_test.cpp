@@ -45,7 +45,8 @@ class TogglepanedTest : public ::testing::Test {
         // Registrations all come before the run loop starts: once a fixed request is answered, every
         // request is. Posts made before that are simply not heard, so keep asking.
         ASSERT_TRUE(waitUntil([&] {
-            foundation::notifyPost("com.togglepane.enableedge");
+            foundation::ignore(
+                foundation::notifyPost("com.togglepane.enableedge"));  // not heard yet: asked again
             return waitUntil([&] { return contains(root_.commandLog(), "edge on"); }, 0.2);
         }));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // late probes settle
@@ -68,7 +69,7 @@ class TogglepanedTest : public ::testing::Test {
     }
     // Posts `name` and waits until the daemon has written `count` new lines; returns them and moves on.
     Lines post(const std::string& name, size_t count, double seconds = 10) {
-        EXPECT_TRUE(foundation::notifyPost(name).ok);
+        EXPECT_TRUE(foundation::notifyPost(name).ok());
         waitUntil([&] { return newLines().size() >= count; }, seconds);
         // A moment for any line beyond the expected ones to show up.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -185,8 +186,8 @@ TEST_F(TogglepanedTest, CommandFilesRunOnlyThemselves) {
 
 TEST_F(TogglepanedTest, UnknownNamesAndLateCommandFilesDoNothing) {
     root_.write(std::string(kCommands) + "/com.togglepane.cmd.late", commandScript("late"), fs::perms(0755));
-    EXPECT_TRUE(foundation::notifyPost("com.togglepane.cmd.late").ok);
-    EXPECT_TRUE(foundation::notifyPost("com.togglepane.nothing").ok);
+    EXPECT_TRUE(foundation::notifyPost("com.togglepane.cmd.late").ok());
+    EXPECT_TRUE(foundation::notifyPost("com.togglepane.nothing").ok());
     // Posts from one process reach the daemon in order: had either name been registered, its command would
     // have run before this answer.
     EXPECT_EQ(post("com.togglepane.disableedge", 1), Lines{"edge off"});

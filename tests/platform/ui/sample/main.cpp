@@ -11,12 +11,12 @@ namespace {
 int serve(const std::string& spec) {
     web::Server::Options options;
     if (auto status = web::parseServeAddress(spec, &options.address, &options.port); !status) {
-        std::fprintf(stderr, "ui_sample: %s\n", status.message.c_str());
+        std::fprintf(stderr, "ui_sample: %s\n", status.error().message().c_str());
         return 2;
     }
     web::Server server(options);
     if (auto status = server.start(); !status) {
-        std::fprintf(stderr, "ui_sample: %s\n", status.message.c_str());
+        std::fprintf(stderr, "ui_sample: %s\n", status.error().message().c_str());
         return 1;
     }
     std::printf("Open %s\n", server.url().c_str());

@@ -337,16 +337,16 @@ void catchSignals() {
 bool installBundle() {
     std::string bundle = kBundle;
     if (!foundation::files::mkdirs(bundle)) return false;
-    bool ok = foundation::files::writeAtomic(bundle + "/Gear.png", pngBytes(30, 30, 90, 90, 90)).ok;
-    ok = foundation::files::writeAtomic(bundle + "/Checkmark.png", pngBytes(29, 29, 40, 120, 220)).ok && ok;
+    bool ok = foundation::files::writeAtomic(bundle + "/Gear.png", pngBytes(30, 30, 90, 90, 90)).ok();
+    ok = foundation::files::writeAtomic(bundle + "/Checkmark.png", pngBytes(29, 29, 40, 120, 220)).ok() && ok;
     // Named like an image, but not one: it must show as empty.
-    ok = foundation::files::writeAtomic(bundle + "/Broken.png", "\x89PNG\r\n\x1a\nnot really").ok && ok;
+    ok = foundation::files::writeAtomic(bundle + "/Broken.png", "\x89PNG\r\n\x1a\nnot really").ok() && ok;
     ok = foundation::files::writeAtomic(bundle + "/info.html",
                                         "<html><body><h1>Sample</h1><p>The toolkit's sample.</p>"
                                         "<p><a href=\"http://127.0.0.1:9/\">Outside</a></p>"
                                         "<p><a href=\"javascript:void(0)\">Script</a> "
                                         "<a href=\"data:text/html,hello\">Data</a></p></body></html>")
-             .ok &&
+             .ok() &&
          ok;
     return ok;
 }
