@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     // The stand-in libraries and the commands this program starts find the root through the environment.
     const std::string root = device->root().empty() ? "/" : device->root();
     ::setenv("TOGGLEPANE_ROOT", root.c_str(), 1);
-    foundation::Device::setShared(*device);
+    foundation::ScopedRoot deviceRoot(std::move(*device));
     foundation::setLogProgramName("Togglepane");
     foundation::setLogVerbose(verbose);
     while (!makerServer.empty() && makerServer.back() == '/') makerServer.pop_back();

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     }
     const std::string root = device->root().empty() ? "/" : device->root();
     ::setenv("TOGGLEPANE_ROOT", root.c_str(), 1);
-    foundation::Device::setShared(*device);
+    foundation::ScopedRoot deviceRoot(std::move(*device));
     foundation::setLogProgramName("SpringBoard");
     foundation::setLogVerbose(verbose);
 

@@ -74,16 +74,9 @@ Defaults::Defaults(std::string domain)
     : domain_(std::move(domain)), path_(std::string(kPreferencesDirectory) + "/" + domain_ + ".plist") {}
 
 Defaults& Defaults::standard() {
-    // One per process and device root: a test that switches the shared device gets a fresh object. Objects
-    // made for an earlier root stay alive, since callers may still hold a reference.
-    static std::vector<std::unique_ptr<Defaults>> all;
-    static std::string rootOfCurrent;
-    const std::string root = Device::shared().isConfigured() ? Device::shared().root() : std::string("\n");
-    if (all.empty() || root != rootOfCurrent) {
-        all.push_back(std::make_unique<Defaults>(kStandardDomain));
-        rootOfCurrent = root;
-    }
-    return *all.back();
+    std::unique_ptr<Defaults>& slot = ScopedRoot::innermostDefaults();
+    if (!slot) slot = std::make_unique<Defaults>(kStandardDomain);
+    return *slot;
 }
 
 void Defaults::load() {

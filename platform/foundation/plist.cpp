@@ -301,13 +301,6 @@ ReadState readOpenedWhole(int fd, std::string* bytes) {
     return ReadState::Ok;
 }
 
-ReadState readWhole(const std::string& real, std::string* bytes) {
-    if (real.empty()) return ReadState::Unreadable;
-    int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadState::Missing : ReadState::Unreadable;
-    return readOpenedWhole(fd, bytes);
-}
-
 // A device path is opened inside the root, as every file of the device is.
 ReadState readWholeInRoot(std::string_view devicePath, std::string* bytes) {
     Result<files::Fd> fd = files::openInRoot(devicePath, O_RDONLY);
@@ -331,12 +324,6 @@ ReadResult parseRead(ReadState state, const std::string& bytes, bool wantDiction
     }
     result.value = std::move(*value);
     return result;
-}
-
-ReadResult readBytes(const std::string& real, bool wantDictionary) {
-    std::string bytes;
-    ReadState state = readWhole(real, &bytes);
-    return parseRead(state, bytes, wantDictionary);
 }
 
 ReadResult readDevicePath(std::string_view devicePath, bool wantDictionary) {
@@ -496,12 +483,6 @@ ReadResult readFile(std::string_view devicePath) {
 }
 ReadResult readDictionary(std::string_view devicePath) {
     return readDevicePath(devicePath, true);
-}
-ReadResult readFileReal(const std::string& realPath) {
-    return readBytes(realPath, false);
-}
-ReadResult readDictionaryReal(const std::string& realPath) {
-    return readBytes(realPath, true);
 }
 
 Status writeFile(std::string_view devicePath, const Value& value, Format format) {

@@ -13,7 +13,7 @@ void addToolOptions(CLI::App& app, ToolOptions& options, bool withVerbose) {
     if (withVerbose) app.add_flag("--verbose", options.verbose, "log lines to stderr as well");
 }
 
-bool applyToolOptions(const char* program, const ToolOptions& options, bool rootRequired) {
+bool applyToolOptions(const char* program, ToolOptions& options, bool rootRequired) {
     if (rootRequired || options.root || std::getenv("TOGGLEPANE_ROOT") != nullptr) {
         std::string error;
         auto device = foundation::Device::fromOptions(options.root, &error);
@@ -21,7 +21,7 @@ bool applyToolOptions(const char* program, const ToolOptions& options, bool root
             std::fprintf(stderr, "%s: %s\n", program, error.c_str());
             return false;
         }
-        foundation::Device::setShared(*device);
+        options.deviceRoot.emplace(std::move(*device));
     }
     foundation::setLogProgramName(program);
     foundation::setLogVerbose(options.verbose);

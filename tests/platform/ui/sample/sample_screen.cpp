@@ -408,7 +408,7 @@ int runSample(int argc, char** argv, const ServeFn& serve) {
         temporary = root = pattern;
     }
     foundation::setLogToSyslog(false);
-    foundation::Device::setShared(foundation::Device(root));
+    foundation::ScopedRoot deviceRoot(root);
     auto cleanup = [temporary] {
         std::error_code ignored;
         if (!temporary.empty()) std::filesystem::remove_all(temporary, ignored);
