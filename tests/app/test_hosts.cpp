@@ -1,7 +1,7 @@
 // The hosts helpers judge whole lines, whatever their length, and replace the file by a rename.
 #include <gtest/gtest.h>
 
-#include "app_root.h"
+#include "app_files.h"
 #include "config.h"
 #include "shell/hosts_file.h"
 
@@ -14,7 +14,7 @@ using togglepane::hosts::rewriteWithoutLinesNaming;
 class HostsTest : public ::testing::Test {
   protected:
     void SetUp() override { root.makeShared(); }
-    app_test::AppRoot root;
+    test_support::TempRoot root{app_test::applicationRoot()};
 };
 
 TEST_F(HostsTest, LongLinesAreJudgedWhole) {

@@ -134,7 +134,7 @@ TEST_F(ExitTest, BothFlagsRunOnlyTheRespringTool) {
     app->setNeedsRespring();
     terminate();
     EXPECT_EQ(exitStatus, 0);
-    EXPECT_EQ(root.commands(),
+    EXPECT_EQ(root.commandLog(),
               "uid 0\nchown -R mobile:mobile /var/mobile/Documents\n"
               "uid 0\nchown -R mobile:mobile /var/mobile/Documents\nrespring\n");
     EXPECT_EQ(iconPosts, 0);
@@ -146,13 +146,13 @@ TEST_F(ExitTest, IconFlagAlonePostsTheNotificationOnce) {
     app->setNeedsIconReload();
     terminate();
     EXPECT_EQ(iconPosts, 1);
-    EXPECT_EQ(root.commands().find("respring"), std::string::npos);
+    EXPECT_EQ(root.commandLog().find("respring"), std::string::npos);
 }
 
 TEST_F(ExitTest, NeitherFlagOnlyTidiesUp) {
     terminate();
     EXPECT_EQ(iconPosts, 0);
-    EXPECT_EQ(root.commands(),
+    EXPECT_EQ(root.commandLog(),
               "uid 0\nchown -R mobile:mobile /var/mobile/Documents\n"
               "uid 0\nchown -R mobile:mobile /var/mobile/Documents\n");
     EXPECT_FALSE(root.exists(kMarker));

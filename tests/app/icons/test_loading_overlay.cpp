@@ -68,7 +68,7 @@ class LoadingOverlay : public IconsTest {
 }  // namespace
 
 TEST_F(LoadingOverlay, APageSeesTheOverlayForThePauseOnEveryIconScreen) {
-    root.installHideLibrary();
+    app_test::installHideLibrary(root);
     launch();
     for (auto [row, title] :
          {std::pair{"Hide Icons", "Off Hides"}, std::pair{"Dock Applications", "Dock Apps"},

@@ -99,7 +99,7 @@ TEST_F(OptionsScreenTest, PermissionFixRunsItsFifteenCommandsInTheRootOnlyWhenCo
     EXPECT_EQ(view->screen(), 1);
     alert->userPressButton(0);
     settle();
-    EXPECT_EQ(root.commands(), "");
+    EXPECT_EQ(root.commandLog(), "");
 
     ::chmod(root.real("/var/mobile/Library/Togglepane").c_str(), 0755);
     view->FixUserdirPermissionsPressed();
@@ -109,7 +109,7 @@ TEST_F(OptionsScreenTest, PermissionFixRunsItsFifteenCommandsInTheRootOnlyWhenCo
     const auto& commands = MoreView::permissionFixCommands();
     ASSERT_EQ(commands.size(), 15u);
     for (std::size_t i = 0; i + 1 < commands.size(); ++i) expected += commands[i] + "\n";
-    EXPECT_EQ(root.commands(), expected);  // the chown stand-in records, device paths as given
+    EXPECT_EQ(root.commandLog(), expected);  // the chown stand-in records, device paths as given
     struct stat info {};
     ASSERT_EQ(::stat(root.real("/var/mobile/Library/Togglepane").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0777u);  // the last command, chmod, ran on the root's folder
@@ -119,9 +119,9 @@ TEST_F(OptionsScreenTest, PermissionFixRunsItsFifteenCommandsInTheRootOnlyWhenCo
     // The older callback form numbers the buttons from 1.
     auto older = ui::Alert::create("Fix User Dir Permissions", "", view.get(), {"Cancel", "Fix Me"});
     view->alertSheetButtonClicked(*older, 1);
-    EXPECT_EQ(root.commands(), expected);
+    EXPECT_EQ(root.commandLog(), expected);
     view->alertSheetButtonClicked(*older, 2);
-    EXPECT_EQ(root.commands(), expected + expected);
+    EXPECT_EQ(root.commandLog(), expected + expected);
 }
 
 }  // namespace

@@ -98,10 +98,9 @@ TEST_F(PagesTest, ChangeLogComesFromTheRootOfflineAndFromANamedServer) {
 }
 
 TEST(ChangeLogUrl, RealSystemAsksTheMakersServer) {
-    foundation::Device::setShared(foundation::Device("/"));
+    foundation::ScopedRoot realSystem("/");
     EXPECT_EQ(togglepane::changeLogUrl(),
               std::string(togglepane::config::kDefaultMakerServer) + "/moreinfo/TogglepaneCL.php");
-    foundation::Device::setShared(foundation::Device("/tmp"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "foundation/defaults.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
-#include "temp_root.h"
+#include "support/temp_root.h"
 
 using foundation::Defaults;
 using foundation::integerValueOfObject;
@@ -38,7 +38,7 @@ TEST(Defaults, ReadingRule) {
 }
 
 TEST(Defaults, SetSynchronizeAndReadBackFromAFreshObject) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     Defaults defaults("com.marlowe.togglepane");
     EXPECT_EQ(defaults.devicePath(), kFile);
     EXPECT_EQ(defaults.integerValue("FirstOpen"), 0);
@@ -66,7 +66,7 @@ TEST(Defaults, SetSynchronizeAndReadBackFromAFreshObject) {
 }
 
 TEST(Defaults, TwoProcessesPickUpEachOthersWrites) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     Defaults app("com.marlowe.togglepane");
     Defaults other("com.marlowe.togglepane");
     EXPECT_FALSE(app.object("Theme"));
@@ -93,12 +93,12 @@ TEST(Defaults, TwoProcessesPickUpEachOthersWrites) {
 }
 
 TEST(Defaults, CorruptFileIsMovedAsideBeforeTheFirstWrite) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     std::vector<std::string> lines;
     foundation::setLogToSyslog(false);
     foundation::setLogCapture([&](const std::string& line) { lines.push_back(line); });
 
-    root.put(kFile, "<plist><dict><key>Theme</key><string>Da");
+    root.write(kFile, "<plist><dict><key>Theme</key><string>Da");
     Defaults defaults("com.marlowe.togglepane");
     EXPECT_FALSE(defaults.object("Theme"));
     EXPECT_FALSE(defaults.synchronize());  // nothing to write: reported, file left alone
@@ -122,7 +122,7 @@ TEST(Defaults, CorruptFileIsMovedAsideBeforeTheFirstWrite) {
 }
 
 TEST(Defaults, AnotherMalformedFileIsNeverReplacedByAnEmptyOne) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     // A top-level array is not a preferences dictionary either.
     ASSERT_TRUE(files::mkdirs(kDirectory));
     ASSERT_TRUE(plist::writeFile(kFile, plist::Array{"x"}, plist::Format::Xml));
@@ -132,13 +132,13 @@ TEST(Defaults, AnotherMalformedFileIsNeverReplacedByAnEmptyOne) {
 }
 
 TEST(Defaults, StandardFollowsTheSharedDevice) {
-    testing_support::TempRoot first;
+    test_support::TempRoot first;
     Defaults& a = Defaults::standard();
     EXPECT_EQ(&a, &Defaults::standard());
     a.setString("FirstOpen", "1");
     ASSERT_TRUE(a.synchronize());
 
-    testing_support::TempRoot second;
+    test_support::TempRoot second;
     Defaults& b = Defaults::standard();
     EXPECT_NE(&a, &b);
     EXPECT_EQ(b.integerValue("FirstOpen"), 0);

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "foundation/dylib.h"
-#include "temp_root.h"
+#include "support/temp_root.h"
 
 using foundation::DynamicLibrary;
-using testing_support::TempRoot;
+using test_support::TempRoot;
 
 namespace {
 
@@ -15,7 +15,7 @@ TEST(DynamicLibrary, MissingOrBrokenFileIsAPlainNo) {
     std::string error;
     EXPECT_EQ(DynamicLibrary::open("/usr/lib/hide.dylib", DynamicLibrary::Binding::Lazy, &error), nullptr);
     EXPECT_NE(error.find("/usr/lib/hide.dylib"), std::string::npos);
-    root.put("/usr/lib/junk.dylib", "not a library");
+    root.write("/usr/lib/junk.dylib", "not a library");
     error.clear();
     EXPECT_EQ(DynamicLibrary::open("/usr/lib/junk.dylib", DynamicLibrary::Binding::Now, &error), nullptr);
     EXPECT_FALSE(error.empty());

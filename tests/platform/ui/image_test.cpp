@@ -1,10 +1,12 @@
 #include "foundation/files.h"
 #include "sample/sample_screen.h"
-#include "ui_test_support.h"
+#include "ui_fixture.h"
 
 namespace {
 
-std::string png(int w, int h) { return sample::pngBytes(w, h, 200, 200, 200); }
+std::string png(int w, int h) {
+    return sample::pngBytes(w, h, 200, 200, 200);
+}
 
 TEST_F(UiTest, OnlyFilesThatDecodeMakeAnImage) {
     namespace files = foundation::files;

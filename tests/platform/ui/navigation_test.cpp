@@ -1,4 +1,4 @@
-#include "ui_test_support.h"
+#include "ui_fixture.h"
 
 namespace {
 

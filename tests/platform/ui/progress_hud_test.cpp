@@ -1,7 +1,7 @@
 #include <future>
 #include <thread>
 
-#include "ui_test_support.h"
+#include "ui_fixture.h"
 
 namespace {
 

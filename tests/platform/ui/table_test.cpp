@@ -1,6 +1,6 @@
 #include <set>
 
-#include "ui_test_support.h"
+#include "ui_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <chrono>
 
 #include "foundation/files.h"
-#include "ui_test_support.h"
+#include "ui_fixture.h"
 
 namespace {
 
