@@ -11,7 +11,9 @@ namespace app_test {
 
 // A root laid out for the application at `systemVersion`, made the shared one by the test (makeShared).
 inline test_support::RootOptions applicationRoot(const std::string& systemVersion = "5.1.1") {
-    return {.layout = test_support::Layout::Application, .systemVersion = systemVersion, .shared = false};
+    return test_support::RootOptions::laidOut(test_support::Layout::Application)
+        .atVersion(systemVersion)
+        .notShared();
 }
 
 inline void installHideLibrary(const test_support::TempRoot& root) {

@@ -145,7 +145,7 @@ TEST(Artwork, DrawingEachSourceAgainGivesTheCommittedImage) {
                "are not drawn again";
     std::vector<std::string> problems;
     const std::vector<Entry> entries = readList(&problems);
-    test_support::TempRoot scratch({.shared = false});
+    test_support::TempRoot scratch(test_support::RootOptions().notShared());
     std::set<std::string> failing;
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];

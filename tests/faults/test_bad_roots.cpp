@@ -98,7 +98,7 @@ std::string nameOfLength(std::size_t length, const std::string& suffix) {
 }  // namespace
 
 TEST(BadRoots, ReadOnlyRootChangesNothingAndCrashesNothing) {
-    test_support::TempRoot root({.exported = true, .withOutside = true});
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     layDefaultRoot(root);
     root.write("/System/Library/CoreServices/SystemVersion.plist",
                plist::serialize(plist::Dict{{"ProductVersion", "3.1.3"}}, plist::Format::Xml));
@@ -148,7 +148,7 @@ TEST(BadRoots, ReadOnlyRootChangesNothingAndCrashesNothing) {
 TEST(BadRoots, LinksWhereTheAdFilesGoNeverLeadOutOfTheRoot) {
     for (bool documentsIsALink : {false, true}) {
         SCOPED_TRACE(documentsIsALink ? "Documents is a link" : "its files are links");
-        test_support::TempRoot root({.exported = true, .withOutside = true});
+        test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
         layDefaultRoot(root);
         const std::string outside = root.outside();
         std::ofstream(outside + "/mobclix.db") << "someone's database";
@@ -181,7 +181,7 @@ TEST(BadRoots, LinksWhereTheAdFilesGoNeverLeadOutOfTheRoot) {
 }
 
 TEST(BadRoots, MissingFoldersAreEmptyLists) {
-    test_support::TempRoot root({.exported = true, .withOutside = true});
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     const auto outside = root.outsidePrint();
     auto toggles = togglepane::toggles::installedToggles();
     EXPECT_TRUE(!toggles && toggles.error().code == foundation::ErrorCode::NotFound);
@@ -198,7 +198,7 @@ TEST(BadRoots, MissingFoldersAreEmptyLists) {
 }
 
 TEST(BadRoots, HostileNamesInEveryListedFolder) {
-    test_support::TempRoot root({.exported = true, .withOutside = true});
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     layDefaultRoot(root);
     root.write("/System/Library/CoreServices/SystemVersion.plist",
                plist::serialize(plist::Dict{{"ProductVersion", "3.1.3"}}, plist::Format::Xml));

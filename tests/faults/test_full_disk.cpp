@@ -65,7 +65,7 @@ std::string big(char fill) {
 }  // namespace
 
 TEST(FullDisk, PreferencesKeepTheirOldFile) {
-    test_support::TempRoot root({.exported = true, .withOutside = true});
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     const std::string path = "/var/mobile/Library/Preferences/com.marlowe.togglepane.plist";
     ASSERT_TRUE(foundation::files::mkdirs("/var/mobile/Library/Preferences"));
     {
@@ -91,7 +91,7 @@ TEST(FullDisk, PreferencesKeepTheirOldFile) {
 }
 
 TEST(FullDisk, SpringBoardFileHostsFileAndCacheKeepTheirOldFiles) {
-    test_support::TempRoot root({.exported = true, .withOutside = true});
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     ASSERT_TRUE(foundation::files::mkdirs("/var/mobile/Library/Preferences"));
     ASSERT_TRUE(togglepane::springboard::writePreferences({{"SBShowRSSI", true}}));
     root.write("/etc/hosts", "127.0.0.1\tlocalhost\n");

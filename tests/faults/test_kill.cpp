@@ -60,7 +60,7 @@ std::string blob(char fill) {
 }  // namespace
 
 TEST(FAULTS_SUITE(KillDuringWrites), PreferencesHoldOldOrNewValue) {
-    test_support::TempRoot root({.exported = true, .withOutside = true});
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     ASSERT_TRUE(foundation::files::mkdirs("/var/mobile/Library/Preferences"));
     const std::string path = "/var/mobile/Library/Preferences/com.marlowe.togglepane.plist";
     killWhileWriting(
@@ -89,7 +89,7 @@ TEST(FAULTS_SUITE(KillDuringWrites), PreferencesHoldOldOrNewValue) {
 }
 
 TEST(FAULTS_SUITE(KillDuringWrites), SpringBoardFileHoldsOldOrNewDictionary) {
-    test_support::TempRoot root({.exported = true, .withOutside = true});
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     ASSERT_TRUE(foundation::files::mkdirs("/var/mobile/Library/Preferences"));
     auto dictFor = [](int i) {
         plist::Dict dict{{"SBShowRSSI", i % 2 == 1}, {"SBFakeCarrier", blob(i % 2 ? 'n' : 'o')}};
@@ -105,7 +105,7 @@ TEST(FAULTS_SUITE(KillDuringWrites), SpringBoardFileHoldsOldOrNewDictionary) {
 }
 
 TEST(FAULTS_SUITE(KillDuringWrites), HostsFileHoldsOldOrNewLines) {
-    test_support::TempRoot root({.exported = true, .withOutside = true});
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     std::vector<std::string> old = {"127.0.0.1\tlocalhost\n"};
     for (int i = 0; i < 20000; ++i) old.push_back("127.0.0.1 ads" + std::to_string(i) + ".example\n");
     std::vector<std::string> blocked = old;
@@ -137,7 +137,7 @@ TEST(FAULTS_SUITE(KillDuringWrites), HostsFileHoldsOldOrNewLines) {
 }
 
 TEST(FAULTS_SUITE(KillDuringWrites), InstallationCacheHoldsOldOrNewSystemEntry) {
-    test_support::TempRoot root({.exported = true, .withOutside = true});
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     const std::string cache = "/var/mobile/Library/Caches/com.apple.mobile.installation.plist";
     root.write("/System/Library/CoreServices/SystemVersion.plist",
                plist::serialize(plist::Dict{{"ProductVersion", "3.1.3"}}, plist::Format::Xml));

@@ -36,7 +36,7 @@ long residentKilobytes() {
 }  // namespace
 
 TEST(FAULTS_SUITE(WebLoad), FiftyClientsWhileTimersFire) {
-    test_support::TempRoot root({.exported = true, .withOutside = true});
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     foundation::RunLoop& loop = foundation::RunLoop::main();
     std::map<int, int> lastSeen;  // client -> last sequence number dispatched (main thread only)
     long dispatched = 0, outOfOrder = 0, ticks = 0;

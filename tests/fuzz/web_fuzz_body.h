@@ -33,7 +33,8 @@ namespace fuzzing {
 inline constexpr const char* kOutsideSecret = "OUTSIDE-SECRET-7f3a91";
 
 struct WebFuzzServer {
-    test_support::TempRoot temp{{.shared = false, .withOutside = true}};  // the server is given the root
+    test_support::TempRoot temp{
+        test_support::RootOptions().notShared().besideOutside()};  // the server is given the root
     std::string top;  // holds "root" (the device root) and "outside"
     std::unique_ptr<web::Server> server;
     std::atomic<int> dispatched{0};

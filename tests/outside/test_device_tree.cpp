@@ -248,7 +248,7 @@ int runScript(const std::string& path, const char* root) {
 }
 
 TEST(DeviceTree, CommandFilesRecordTheirRunInTheRootOnly) {
-    test_support::TempRoot root({.exported = true});
+    test_support::TempRoot root(test_support::RootOptions().exportedToo());
     std::vector<std::string> commands;
     for (const auto& entry : fs::directory_iterator(dev("/var/mobile/Library/Togglepane/Commands")))
         commands.push_back(entry.path().string());

@@ -29,6 +29,33 @@ struct RootOptions {
     bool shared = true;                   // the process's device from the start, else from makeShared()
     bool exported = false;                // TOGGLEPANE_ROOT names it too, from the start
     bool withOutside = false;             // a folder "outside" beside the root, with a file in it
+
+    // Shorthands: RootOptions::laidOut(Layout::Tools).exportedToo().
+    static RootOptions laidOut(Layout value) {
+        RootOptions options;
+        options.layout = value;
+        return options;
+    }
+    RootOptions& atVersion(std::string value) {
+        systemVersion = std::move(value);
+        return *this;
+    }
+    RootOptions& withHideLibrary(std::string value) {
+        hideLibrary = std::move(value);
+        return *this;
+    }
+    RootOptions& notShared() {
+        shared = false;
+        return *this;
+    }
+    RootOptions& exportedToo() {
+        exported = true;
+        return *this;
+    }
+    RootOptions& besideOutside() {
+        withOutside = true;
+        return *this;
+    }
 };
 
 // path -> "mode size mtime" for everything under `top` (links are not followed): compared before and after,

@@ -12,13 +12,12 @@
 
 namespace {
 
-using test_support::Run;
 using test_support::RunOptions;
 
 TEST(SupportRun, StatusInputAndBothOutputsComeBackApart) {
     RunOptions options;
     options.input = "typed\n";
-    Run done = test_support::run({"/bin/sh", "-c", "cat; echo oops >&2; exit 3"}, options);
+    test_support::Run done = test_support::run({"/bin/sh", "-c", "cat; echo oops >&2; exit 3"}, options);
     EXPECT_EQ(done.status, 3);
     EXPECT_EQ(done.out, "typed\n");
     EXPECT_EQ(done.err, "oops\n");
@@ -27,7 +26,8 @@ TEST(SupportRun, StatusInputAndBothOutputsComeBackApart) {
 TEST(SupportRun, ErrorsJoinTheOutputInTheOrderWritten) {
     RunOptions options;
     options.errorsToOutput = true;
-    Run done = test_support::run({"/bin/sh", "-c", "echo one; echo two >&2; echo three"}, options);
+    test_support::Run done =
+        test_support::run({"/bin/sh", "-c", "echo one; echo two >&2; echo three"}, options);
     EXPECT_EQ(done.status, 0);
     EXPECT_EQ(done.out, "one\ntwo\nthree\n");
     EXPECT_EQ(done.err, "");
@@ -46,7 +46,7 @@ TEST(SupportRun, EnvironmentChangesReachOnlyTheChild) {
     RunOptions options;
     options.environment["SUPPORT_TEST_SET"] = "set";
     options.environment["SUPPORT_TEST_GONE"] = std::nullopt;
-    Run done = test_support::run(
+    test_support::Run done = test_support::run(
         {"/bin/sh", "-c", "echo \"$SUPPORT_TEST_KEPT,$SUPPORT_TEST_SET,${SUPPORT_TEST_GONE-unset}\""},
         options);
     EXPECT_EQ(done.out, "kept,set,unset\n");
@@ -58,7 +58,8 @@ TEST(SupportTempRoot, LeavesNoFolderNoRootAndNoVariableBehind) {
     ::setenv("TOGGLEPANE_ROOT", "/before", 1);
     std::string top;
     {
-        test_support::TempRoot root({.layout = test_support::Layout::Tools, .exported = true});
+        test_support::TempRoot root(
+            test_support::RootOptions::laidOut(test_support::Layout::Tools).exportedToo());
         top = root.top();
         EXPECT_EQ(foundation::Device::shared().root(), root.path());
         EXPECT_STREQ(std::getenv("TOGGLEPANE_ROOT"), root.path().c_str());

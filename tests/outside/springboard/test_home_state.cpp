@@ -31,8 +31,9 @@ bool hideIcon(const std::string& id) {
 }
 
 TEST(HomeState, IconsLeaveOutHiddenSheetAndDockItemsAndKeepWebClips) {
-    test_support::TempRoot root{
-        {.layout = test_support::Layout::NewUser, .hideLibrary = HIDE_LIBRARY_FILE, .exported = true}};
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
     auto state = springboard::HomeState::load();
     auto icons = ids(state.icons);
     EXPECT_TRUE(has(icons, "com.marlowe.togglepane"));
@@ -60,15 +61,17 @@ TEST(HomeState, IconsLeaveOutHiddenSheetAndDockItemsAndKeepWebClips) {
 }
 
 TEST(HomeState, WithoutTheHideLibraryEveryIconShows) {
-    test_support::TempRoot root{
-        {.layout = test_support::Layout::NewUser, .hideLibrary = HIDE_LIBRARY_FILE, .exported = true}};
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
     std::filesystem::remove(root.real("/usr/lib/hide.dylib"));
     EXPECT_TRUE(has(ids(springboard::HomeState::load().icons), "com.apple.stocks"));
 }
 
 TEST(HomeState, EnabledTogglesKeepTheSavedOrderWithoutOffMarkersDoublesOrStrangers) {
-    test_support::TempRoot root{
-        {.layout = test_support::Layout::NewUser, .hideLibrary = HIDE_LIBRARY_FILE, .exported = true}};
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
     auto names = [](const std::vector<springboard::Toggle>& toggles) {
         std::vector<std::string> out;
         for (const auto& t : toggles) out.push_back(t.name);
@@ -88,8 +91,9 @@ TEST(HomeState, EnabledTogglesKeepTheSavedOrderWithoutOffMarkersDoublesOrStrange
 }
 
 TEST(HomeState, WindowWidgetAndStatusBarOptionsComeFromTheirStores) {
-    test_support::TempRoot root{
-        {.layout = test_support::Layout::NewUser, .hideLibrary = HIDE_LIBRARY_FILE, .exported = true}};
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
     auto fresh = springboard::HomeState::load();
     EXPECT_EQ(fresh.window.maxRows, 3);
     EXPECT_FALSE(fresh.window.arrow);
@@ -125,8 +129,9 @@ TEST(HomeState, WindowWidgetAndStatusBarOptionsComeFromTheirStores) {
 }
 
 TEST(HomeState, NoWidgetBeforeIosFive) {
-    test_support::TempRoot root{
-        {.layout = test_support::Layout::NewUser, .hideLibrary = HIDE_LIBRARY_FILE, .exported = true}};
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
     root.write(
         "/System/Library/CoreServices/SystemVersion.plist",
         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>ProductVersion</key><string>4.2.1</string>"

@@ -62,8 +62,9 @@ int checkImages(const springboard::RenderedWindow& window) {
 }
 
 TEST(RenderWindow, EveryBundledThemesPictureHoldsItsImagesWhereTheLayoutPutsThem) {
-    test_support::TempRoot root{
-        {.layout = test_support::Layout::NewUser, .hideLibrary = HIDE_LIBRARY_FILE, .exported = true}};
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
     root.setPreferenceList("Toggles", {"SSH", "Wi-Fi", "Bluetooth", "Airplane", "Respring"});
     root.setPreference("ShowArrow", "1");
     auto state = springboard::HomeState::load();
@@ -86,8 +87,9 @@ TEST(RenderWindow, EveryBundledThemesPictureHoldsItsImagesWhereTheLayoutPutsThem
 }
 
 TEST(RenderWindow, WhatAThemeLacksIsListedAndLeftBlank) {
-    test_support::TempRoot root{
-        {.layout = test_support::Layout::NewUser, .hideLibrary = HIDE_LIBRARY_FILE, .exported = true}};
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
     root.setPreferenceList("Toggles", {"SSH", "Edge", "Teleport"});
     std::filesystem::create_directories(root.real("/var/mobile/Library/Togglepane/Toggles/Teleport"));
     auto window = springboard::renderWindow("Paper", springboard::HomeState::load());

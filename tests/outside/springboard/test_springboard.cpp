@@ -80,8 +80,9 @@ bool eventually(F done) {
 class HomeScreen : public ::testing::Test {
   protected:
     void SetUp() override { foundation::setLogToSyslog(false); }
-    test_support::TempRoot root{
-        {.layout = test_support::Layout::NewUser, .hideLibrary = HIDE_LIBRARY_FILE, .exported = true}};
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
 };
 
 TEST_F(HomeScreen, WhatTheUserChoseShowsAfterARespringInTheirOrderAndTheme) {

@@ -22,8 +22,9 @@ class ThemeChoice : public ::testing::Test {
     void TearDown() override { foundation::setLogCapture({}); }
     std::string themes(const std::string& rest) { return "/var/mobile/Library/Togglepane/Themes/" + rest; }
 
-    test_support::TempRoot root{
-        {.layout = test_support::Layout::NewUser, .hideLibrary = HIDE_LIBRARY_FILE, .exported = true}};
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
     std::vector<std::string> lines;
 };
 

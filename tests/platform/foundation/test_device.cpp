@@ -122,7 +122,7 @@ TEST(Device, AnotherDeviceReadsItsOwnRoot) {
 
 TEST(ScopedRoot, TheInnermostScopeIsTheSharedDeviceAndTheOneBeforeReturnsWhenItEnds) {
     test_support::TempRoot outer;
-    test_support::TempRoot inner({.shared = false});
+    test_support::TempRoot inner(test_support::RootOptions().notShared());
     ASSERT_TRUE(foundation::files::writeAtomic("/which", "outer"));
     {
         foundation::ScopedRoot scope(inner.path());

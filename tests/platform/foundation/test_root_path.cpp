@@ -177,7 +177,7 @@ TEST(Listing, AFailedListingIsToldApartFromAnEmptyFolder) {
     EXPECT_TRUE(files::listForShowing("/file").empty());
     EXPECT_TRUE(files::listForShowing("/missing").empty());
 
-    foundation::ScopedRoot missing("/nonexistent-root-for-test");
+    foundation::ScopedRoot missingRoot("/nonexistent-root-for-test");
     auto noRoot = files::list("/");
     ASSERT_FALSE(noRoot);
     EXPECT_EQ(noRoot.error().code, ErrorCode::NoRoot);

@@ -82,7 +82,8 @@ class ServerTest : public ::testing::Test {
         return client().Post("/event", headers, event.dump(), "application/json");
     }
 
-    test_support::TempRoot temp_{{.shared = false}};  // the server is given the root itself
+    test_support::TempRoot temp_{
+        test_support::RootOptions().notShared()};  // the server is given the root itself
     fs::path base_, root_;
     foundation::RunLoop loop_;
     std::thread loopThread_;

@@ -52,7 +52,7 @@ TEST(NumberValidators, RefuseWhatIsNotAPlainNumberInRange) {
 }
 
 TEST(ProgramArguments, BadNumbersEndEveryProgramWithStatusTwo) {
-    TempRoot root({.layout = Layout::Tools});
+    TempRoot root(test_support::RootOptions::laidOut(Layout::Tools));
     const std::string dir = root.path();
     struct Case {
         std::vector<std::string> argv;
@@ -94,7 +94,7 @@ TEST(ProgramArguments, BadNumbersEndEveryProgramWithStatusTwo) {
 }
 
 TEST(ProgramArguments, EveryUsageErrorIsStatusTwoAndHelpIsZero) {
-    TempRoot root({.layout = Layout::Tools});
+    TempRoot root(test_support::RootOptions::laidOut(Layout::Tools));
     for (const std::string& program :
          {tool("togglepaned"), tool("respring"), tool("freemem"), tool("notifyutil"), tool("makerserver"),
           test_support::applicationProgram()}) {
@@ -107,7 +107,7 @@ TEST(ProgramArguments, EveryUsageErrorIsStatusTwoAndHelpIsZero) {
 }
 
 TEST(ProgramHelp, TogglepanedListsEveryNameItAnswers) {
-    TempRoot root({.layout = Layout::Tools});
+    TempRoot root(test_support::RootOptions::laidOut(Layout::Tools));
     Outcome help = run({tool("togglepaned"), "--help"});
     ASSERT_EQ(help.status, 0);
     ASSERT_EQ(FixedRequests().size(), 9u);
@@ -117,7 +117,7 @@ TEST(ProgramHelp, TogglepanedListsEveryNameItAnswers) {
 }
 
 TEST(ProgramHelp, FreememSaysWhatItDoesAndWhatItCosts) {
-    TempRoot root({.layout = Layout::Tools});
+    TempRoot root(test_support::RootOptions::laidOut(Layout::Tools));
     Outcome help = run({tool("freemem"), "--help"});
     ASSERT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("cached memory"), std::string::npos) << help.output;

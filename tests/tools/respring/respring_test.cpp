@@ -61,7 +61,7 @@ class RespringTest : public ::testing::Test {
         return languageChanges_;
     }
 
-    test_support::TempRoot root_{{.layout = test_support::Layout::Tools}};
+    test_support::TempRoot root_{test_support::RootOptions::laidOut(test_support::Layout::Tools)};
     std::string output_;  // of the last run
     foundation::NotificationCenter::Id languageObserver_ = 0;
     int languageChanges_ = 0;

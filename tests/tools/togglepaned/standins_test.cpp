@@ -17,7 +17,7 @@ int standIn(const TempRoot& root, const std::string& rootValue, const std::strin
 }
 
 TEST(StandIns, RefuseToRunOutsideADeviceRoot) {
-    TempRoot root({.layout = Layout::Tools});
+    TempRoot root(test_support::RootOptions::laidOut(Layout::Tools));
     for (const char* command : {"uicache", "killall SpringBoard", "chown -R mobile:mobile /", "edge on",
                                 "ifconfig en0 up", "launchctl list"}) {
         EXPECT_EQ(standIn(root, "", command), 1) << command;
@@ -27,7 +27,7 @@ TEST(StandIns, RefuseToRunOutsideADeviceRoot) {
 }
 
 TEST(StandIns, LaunchctlKnowsLoadedJobsByLabelAndStaysInTheRoot) {
-    TempRoot root({.layout = Layout::Tools});
+    TempRoot root(test_support::RootOptions::laidOut(Layout::Tools));
     const std::string r = root.path();
     root.write("/Library/LaunchDaemons/com.openssh.sshd.plist",
                "<plist><dict>\n\t<key>Label</key>\n\t<string>com.openssh.sshd</string>\n</dict></plist>\n");

@@ -85,7 +85,7 @@ class TogglepanedTest : public ::testing::Test {
     }
     Lines daemonOutput() const { return linesOf(daemon_->outputSoFar()); }
 
-    test_support::TempRoot root_{{.layout = test_support::Layout::Tools}};
+    test_support::TempRoot root_{test_support::RootOptions::laidOut(test_support::Layout::Tools)};
     fs::path scratch_;
     std::optional<test_support::Child> daemon_;
     size_t baseline_ = 0;
