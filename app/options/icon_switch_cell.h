@@ -9,6 +9,8 @@
 namespace togglepane {
 
 class IconSwitchCell : public ui::TableCell {
+    UI_OBJECT(IconSwitchCell)
+
   public:
     // The row for the option labelled `label` (exact, case-sensitive). An unknown label gives an inert row
     // whose switch shows off.
