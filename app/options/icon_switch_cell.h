@@ -1,5 +1,5 @@
 // The one row type for every yes/no option: a label and a switch, bound to its option by the label text.
-// The option table (icon_switch_options.cpp) says how each option is read and what a change does.
+// The option table (kOptions in icon_switch_cell.cpp) says how each option is read and what a change does.
 #pragma once
 #include <memory>
 #include <string>
