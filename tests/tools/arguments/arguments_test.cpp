@@ -80,7 +80,7 @@ TEST(ProgramArguments, BadNumbersEndEveryProgramWithStatusTwo) {
          "--millennial-server"},
     };
     for (const auto& c : cases) {
-        Outcome result = run(root, c.argv);
+        Outcome result = run(c.argv);
         std::string line;
         for (const auto& a : c.argv) line += a + " ";
         EXPECT_EQ(result.status, 2) << line << "\n" << result.output;
