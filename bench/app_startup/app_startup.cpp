@@ -5,6 +5,7 @@
 // figure.
 //   bench_app_startup [ITERATIONS]
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    ::signal(SIGPIPE, SIG_IGN);  // a program that ends before reading its input is reported, not fatal here
     const std::string root = makeRoot();
     if (root.empty()) return 1;
     const std::string program = std::string("'") + TOGGLEPANE_PROGRAM + "' --root '" + root + "' --script";
