@@ -29,7 +29,7 @@ TogglepaneApp::TogglepaneApp() = default;
 TogglepaneApp::~TogglepaneApp() = default;
 
 std::shared_ptr<TogglepaneApp> TogglepaneApp::install() {
-    auto app = std::shared_ptr<TogglepaneApp>(new TogglepaneApp());
+    auto app = make();
     app->setDelegate(app.get());
     ui::Application::setShared(app);
     return app;

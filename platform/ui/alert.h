@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "object.h"
 #include "view.h"
 
 namespace ui {
@@ -28,6 +29,8 @@ class AlertDelegate {
 };
 
 class Alert : public View {
+    UI_OBJECT(Alert)
+
   public:
     // `delegate` is non-owning and may be nullptr (the buttons then only close the alert). The delegate must
     // outlive the alert's time on screen; screens cannot be popped while an alert shows.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "object.h"
 #include "table_cell.h"
 #include "view.h"
 
@@ -58,6 +59,8 @@ class TableDelegate {
 };
 
 class TableView : public View {
+    UI_OBJECT(TableView)
+
   public:
     static std::shared_ptr<TableView> create(Rect frame, TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;

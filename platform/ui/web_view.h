@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "object.h"
 #include "view.h"
 
 namespace foundation {
@@ -31,6 +32,8 @@ class WebViewDelegate {
 };
 
 class WebView : public View {
+    UI_OBJECT(WebView)
+
   public:
     static std::shared_ptr<WebView> create(Rect frame = {});
     ~WebView() override;
