@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/result.h"
 #include "view.h"
 
 namespace foundation {
@@ -54,8 +55,9 @@ class WebView : public View {
     void setScalesPageToFit(bool scales);
     void setUserInteractionEnabled(bool enabled) { interactive_ = enabled; }
 
-    // A link the user followed inside the view: asks the delegate (LinkClicked), then loads it.
-    std::string userFollowLink(const std::string& url);
+    // A link the user followed inside the view: asks the delegate (LinkClicked), then loads it. Refused
+    // (code Refused) when the view takes no touches; a link the delegate declines is no refusal.
+    foundation::Result<void> userFollowLink(const std::string& url);
 
     std::string_view kind() const override { return "web"; }
     void describe(nlohmann::json& out) const override;

@@ -11,6 +11,7 @@
 #include "foundation/device.h"
 #include "foundation/log.h"
 #include "foundation/runloop.h"
+#include "ui/front_end.h"
 #include "ui/ui.h"
 
 class UiTest : public ::testing::Test {
