@@ -10,20 +10,20 @@
 
 namespace foundation {
 
-// The reading rule every caller uses: format the stored object as "%@" and take the integer value of that text.
-// Absent -> 0, "02" -> 2, number or boolean 1 -> 1, "abc" -> 0, an array -> 0.
+// The reading rule every caller uses: format the stored object as "%@" and take the integer value of that
+// text. Absent -> 0, "02" -> 2, number or boolean 1 -> 1, "abc" -> 0, an array -> 0.
 long long integerValueOfObject(const plist::Value* object);
 
 class Defaults {
-public:
-    // Domain "com.marlowe.togglepane" stored as "/var/mobile/Library/Preferences/<domain>.plist" on the device.
+  public:
+    // A domain ("com.maker.tool"), kept as "/var/mobile/Library/Preferences/<domain>.plist" on the device.
     explicit Defaults(std::string domain);
-    // The application's own domain, com.marlowe.togglepane, on the shared device.
+    // The program's own domain on the shared device: the identifier of its main bundle (bundle.h).
     static Defaults& standard();
 
     std::optional<plist::Value> object(std::string_view key);
-    long long integerValue(std::string_view key);          // the reading rule
-    std::string stringValue(std::string_view key);         // "%@" text of the object; "(null)" when absent
+    long long integerValue(std::string_view key);   // the reading rule
+    std::string stringValue(std::string_view key);  // "%@" text of the object; "(null)" when absent
     std::vector<std::string> stringArray(std::string_view key);  // empty when absent or not an array
 
     void setObject(std::string_view key, plist::Value value);
@@ -37,7 +37,7 @@ public:
 
     const std::string& devicePath() const { return path_; }
 
-private:
+  private:
     void load();
     std::string domain_;
     std::string path_;

@@ -151,6 +151,7 @@ json snapshot() {
     out["hud"] = hud && hud->isShowing() ? json({{"text", hud->text()}}) : json(nullptr);
     out["opened"] = gOpened;
     out["seq"] = gSeq;
+    out["name"] = Application::shared().name();
     return out;
 }
 

@@ -1,4 +1,4 @@
-// A web view: loads a file URL ("file:///Applications/Togglepane.app/Help.html", a device path) or an HTTP
+// A web view: loads a file URL ("file:///Applications/Settings.app/Help.html", a device path) or an HTTP
 // URL itself, and keeps the loaded HTML for the front end to draw. Links followed inside the view come back
 // as the front end's "link" event and go through the delegate like any other load.
 #pragma once

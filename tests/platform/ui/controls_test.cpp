@@ -155,4 +155,12 @@ TEST_F(UiTest, ARefusalSaysWhetherTheEventOrTheWindowRefusedIt) {
     EXPECT_EQ(refused.error().devicePath, "") << "a refusal names no file";
 }
 
+TEST_F(UiTest, SnapshotCarriesTheApplicationsName) {
+    EXPECT_EQ(ui::snapshot()["name"], "");
+    std::uint64_t before = ui::snapshot()["seq"];
+    ui::Application::shared().setName("Sample");
+    EXPECT_EQ(ui::snapshot()["name"], "Sample");
+    EXPECT_GT(ui::snapshot()["seq"].get<std::uint64_t>(), before) << "the page hears of the new name";
+}
+
 }  // namespace
