@@ -15,7 +15,7 @@ PageView::PageView(ui::Rect frame, const std::string& url) : ui::View(frame) {
 }
 
 std::shared_ptr<PageView> PageView::create(ui::Rect frame, const std::string& url) {
-    return std::shared_ptr<PageView>(new PageView(frame, url));
+    return make(frame, url);
 }
 
 PageViewController::PageViewController(std::string title, std::function<std::string()> url)

@@ -136,7 +136,7 @@ const MenuRow* rowAt(ui::IndexPath path) {
 StartView::StartView(ui::Rect frame) : ui::View(frame) {}
 
 std::shared_ptr<StartView> StartView::create(ui::Rect frame) {
-    auto view = std::shared_ptr<StartView>(new StartView(frame));
+    auto view = make(frame);
     view->homeTable = addGroupedTable(*view, {0, 0, 320, 375});
     return view;
 }

@@ -12,6 +12,8 @@ namespace togglepane {
 class StartViewController;
 
 class StartView : public ui::View, public ui::TableDataSource, public ui::TableDelegate {
+    UI_OBJECT(StartView)
+
   public:
     static std::shared_ptr<StartView> create(ui::Rect frame);
     void setParentViewController(StartViewController* controller) { parentController = controller; }

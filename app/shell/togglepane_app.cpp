@@ -36,7 +36,7 @@ std::shared_ptr<TogglepaneApp> TogglepaneApp::install() {
     // its identifier), the name its page shows, and the start of the lines the platform logs for it.
     foundation::Bundle::setMain(kBundlePath);
     foundation::setLogPrefix(std::string(kName) + ": ");
-    auto app = std::shared_ptr<TogglepaneApp>(new TogglepaneApp());
+    auto app = make();
     app->setName(kName);
     app->setDelegate(app.get());
     ui::Application::setShared(app);

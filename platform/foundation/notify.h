@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,7 @@ namespace foundation {
 Status notifyPost(std::string_view name);
 
 class NotificationCenter {
-public:
+  public:
     using Id = std::uint64_t;
     // The process's centre; callbacks are delivered on the main run loop.
     static NotificationCenter& darwin();
@@ -30,10 +31,11 @@ public:
     NotificationCenter& operator=(const NotificationCenter&) = delete;
     ~NotificationCenter();
 
-private:
+  private:
+    friend struct OwnCenter;  // the poster hands the process's own observers their names directly
     NotificationCenter();
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace foundation

@@ -42,8 +42,7 @@ Rect defaultFrame(const std::string& message, std::size_t buttons) {
 
 std::shared_ptr<Alert> Alert::create(std::string title, std::string message, AlertDelegate* delegate,
                                      std::vector<std::string> buttonTitles) {
-    return std::shared_ptr<Alert>(
-        new Alert(std::move(title), std::move(message), delegate, std::move(buttonTitles)));
+    return make(std::move(title), std::move(message), delegate, std::move(buttonTitles));
 }
 
 Alert::Alert(std::string title, std::string message, AlertDelegate* delegate,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/result.h"
+#include "object.h"
 #include "view.h"
 
 namespace ui {
@@ -29,6 +30,8 @@ class AlertDelegate {
 };
 
 class Alert : public View {
+    UI_OBJECT(Alert)
+
   public:
     // `delegate` is non-owning and may be nullptr (the buttons then only close the alert). The delegate must
     // outlive the alert's time on screen; screens cannot be popped while an alert shows.

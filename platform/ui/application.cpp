@@ -22,7 +22,7 @@ Application::Application() = default;
 Application::~Application() = default;
 
 std::shared_ptr<Application> Application::create() {
-    return std::shared_ptr<Application>(new Application());
+    return make();
 }
 
 Application& Application::shared() {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "object.h"
+
 namespace ui {
 
 class Application;
@@ -19,6 +21,8 @@ class ApplicationDelegate {
 };
 
 class Application {
+    UI_OBJECT(Application)
+
   public:
     virtual ~Application();
 

@@ -15,7 +15,7 @@ constexpr double kPlainHeader = 22, kGroupedHeaderWithText = 46, kGroupedGap = 1
 }  // namespace
 
 std::shared_ptr<TableView> TableView::create(Rect frame, TableViewStyle style) {
-    return std::shared_ptr<TableView>(new TableView(frame, style));
+    return make(frame, style);
 }
 
 TableView::~TableView() = default;

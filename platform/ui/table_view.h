@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/result.h"
+#include "object.h"
 #include "table_cell.h"
 #include "view.h"
 
@@ -59,6 +60,8 @@ class TableDelegate {
 };
 
 class TableView : public View {
+    UI_OBJECT(TableView)
+
   public:
     static std::shared_ptr<TableView> create(Rect frame, TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;

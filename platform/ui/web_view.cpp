@@ -34,7 +34,7 @@ std::string resolve(const std::string& base, const std::string& link) {
 }  // namespace
 
 std::shared_ptr<WebView> WebView::create(Rect frame) {
-    return std::shared_ptr<WebView>(new WebView(frame));
+    return make(frame);
 }
 
 WebView::~WebView() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/result.h"
+#include "object.h"
 #include "view.h"
 
 namespace foundation {
@@ -32,6 +33,8 @@ class WebViewDelegate {
 };
 
 class WebView : public View {
+    UI_OBJECT(WebView)
+
   public:
     static std::shared_ptr<WebView> create(Rect frame = {});
     ~WebView() override;

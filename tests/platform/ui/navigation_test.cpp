@@ -3,9 +3,11 @@
 namespace {
 
 class Screen : public ui::ViewController {
+    UI_OBJECT(Screen)
+
   public:
     static std::shared_ptr<Screen> create(std::string title) {
-        auto s = std::shared_ptr<Screen>(new Screen());
+        auto s = make();
         s->setTitle(std::move(title));
         return s;
     }

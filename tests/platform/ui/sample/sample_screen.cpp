@@ -50,9 +50,11 @@ const char* kBundle = "/Applications/Sample.app";
 
 // ---- The long list: 2,000 plain rows, made only as they come into view.
 class LongListView : public ui::View, public ui::TableDataSource, public ui::TableDelegate {
+    UI_OBJECT(LongListView)
+
   public:
     static std::shared_ptr<LongListView> create(ui::Rect frame) {
-        auto view = std::shared_ptr<LongListView>(new LongListView(frame));
+        auto view = make(frame);
         view->table_ = ui::TableView::create({0, 0, frame.w, frame.h}, ui::TableViewStyle::Plain);
         view->table_->setDataSource(view.get());
         view->table_->setDelegate(view.get());
@@ -76,9 +78,11 @@ class LongListView : public ui::View, public ui::TableDataSource, public ui::Tab
 };
 
 class LongListController : public ui::ViewController {
+    UI_OBJECT(LongListController)
+
   public:
     static std::shared_ptr<LongListController> create() {
-        auto c = std::shared_ptr<LongListController>(new LongListController());
+        auto c = make();
         c->setTitle("Long List");
         return c;
     }
@@ -87,9 +91,11 @@ class LongListController : public ui::ViewController {
 
 // ---- The details page: a label, images (one that decodes, one that does not) and a button with an alert.
 class DetailsController : public ui::ViewController {
+    UI_OBJECT(DetailsController)
+
   public:
     static std::shared_ptr<DetailsController> create() {
-        auto c = std::shared_ptr<DetailsController>(new DetailsController());
+        auto c = make();
         c->setTitle("Details");
         return c;
     }
@@ -118,9 +124,11 @@ class DetailsController : public ui::ViewController {
 
 // ---- The info page: a web view on a page of the bundle.
 class InfoController : public ui::ViewController, public ui::WebViewDelegate {
+    UI_OBJECT(InfoController)
+
   public:
     static std::shared_ptr<InfoController> create() {
-        auto c = std::shared_ptr<InfoController>(new InfoController());
+        auto c = make();
         c->setTitle("Info");
         return c;
     }
@@ -153,9 +161,11 @@ class MenuView : public ui::View,
                  public ui::TableDataSource,
                  public ui::TableDelegate,
                  public ui::AlertDelegate {
+    UI_OBJECT(MenuView)
+
   public:
     static std::shared_ptr<MenuView> create(ui::Rect frame, ui::ViewController* owner) {
-        auto view = std::shared_ptr<MenuView>(new MenuView(frame));
+        auto view = make(frame);
         view->owner_ = owner;
         view->table_ = ui::TableView::create({0, 0, 320, 340}, ui::TableViewStyle::Grouped);
         view->table_->setDataSource(view.get());
@@ -292,9 +302,11 @@ class MenuView : public ui::View,
 };
 
 class MenuController : public ui::ViewController {
+    UI_OBJECT(MenuController)
+
   public:
     static std::shared_ptr<MenuController> create() {
-        auto c = std::shared_ptr<MenuController>(new MenuController());
+        auto c = make();
         c->setTitle("Sample");
         std::weak_ptr<MenuController> weak = c;
         c->navigationItem().setLeftBarButton(
