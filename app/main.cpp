@@ -17,7 +17,7 @@
 #include "foundation/runloop.h"
 #include "shell/togglepane_app.h"
 #include "ui/script_driver.h"
-#include "web/server.h"
+#include "web/toolkit_server.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     web::Server::Options options;
     options.address = address;
     options.port = port;
-    web::Server server(options);
+    web::ToolkitServer server(options);
     if (auto status = server.start(); !status) {
         std::fprintf(stderr, "togglepane: %s\n", status.message.c_str());
         return 1;

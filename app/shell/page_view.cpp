@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "foundation/bundle.h"
+
 namespace togglepane {
 
 PageView::PageView(ui::Rect frame, const std::string& url) : ui::View(frame) {
@@ -26,7 +28,7 @@ void PageViewController::loadView() {
 }
 
 std::string bundlePageUrl(const std::string& name) {
-    return "file://" + ui::Application::shared().bundlePath() + "/" + name;
+    return "file://" + foundation::Bundle::main().path() + "/" + name;
 }
 
 }  // namespace togglepane

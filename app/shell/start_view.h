@@ -29,8 +29,6 @@ class StartView : public ui::View, public ui::TableDataSource, public ui::TableD
 
   private:
     explicit StartView(ui::Rect frame);
-    void push(std::shared_ptr<ui::ViewController> controller);
-    void openActivatorSettings();
 
     std::shared_ptr<ui::TableView> homeTable;
     StartViewController* parentController = nullptr;  // not owned

@@ -19,7 +19,8 @@ class TogglepaneApp : public ui::Application, public ui::ApplicationDelegate, pu
     UI_OBJECT(TogglepaneApp)
 
   public:
-    // Makes the application object, installs it as the process's application and its own delegate.
+    // Makes the application object, installs it as the process's application and its own delegate, and
+    // names its bundle, its name and its log lines' prefix to the platform.
     static std::shared_ptr<TogglepaneApp> install();
     // The process's application (install() must have run).
     static TogglepaneApp& shared();

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <memory>
 
+#include "foundation/bundle.h"
 #include "foundation/device.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
@@ -19,7 +20,6 @@ namespace foundation {
 
 namespace {
 
-constexpr const char* kStandardDomain = "com.marlowe.togglepane";
 constexpr const char* kPreferencesDirectory = "/var/mobile/Library/Preferences";
 
 // Holds an exclusive lock on the preferences directory while one process reads, merges and writes, so two
@@ -63,6 +63,19 @@ std::string corruptName(const std::string& devicePath) {
     return candidate;
 }
 
+// The program's own domain: the identifier of the bundle it runs from. A program without a bundle (or
+// whose bundle cannot say) keeps its preferences under its own name, with a line saying why.
+std::string standardDomain() {
+    const Bundle& bundle = Bundle::main();
+    if (bundle.path().empty()) return program_invocation_short_name;
+    Result<std::string> identifier = bundle.identifier();
+    if (identifier) return *identifier;
+    std::string fallback = program_invocation_short_name;
+    logWithPrefix("no bundle identifier (" + identifier.error().message() + "); preferences domain " +
+                  fallback);
+    return fallback;
+}
+
 }  // namespace
 
 long long integerValueOfObject(const plist::Value* object) {
@@ -75,7 +88,7 @@ Defaults::Defaults(std::string domain)
 
 Defaults& Defaults::standard() {
     std::unique_ptr<Defaults>& slot = ScopedRoot::innermostDefaults();
-    if (!slot) slot = std::make_unique<Defaults>(kStandardDomain);
+    if (!slot) slot = std::make_unique<Defaults>(standardDomain());
     return *slot;
 }
 
@@ -86,7 +99,7 @@ void Defaults::load() {
     if (result.ok()) {
         values_ = std::move(*result.value.get<plist::Dict>());
     } else if (result.state == plist::ReadState::Malformed) {
-        log("Togglepane: preferences file " + path_ + " is not a property list; reading it as empty");
+        logWithPrefix("preferences file " + path_ + " is not a property list; reading it as empty");
     }
 }
 
@@ -182,7 +195,7 @@ Status Defaults::synchronize() {
         // Keep the damaged file for whoever wants to look at it, rather than writing over it.
         std::string aside = corruptName(path_);
         if (Status moved = files::rename(path_, aside); !moved) return moved;
-        log("Togglepane: preferences file " + path_ + " was corrupt; moved it to " + aside);
+        logWithPrefix("preferences file " + path_ + " was corrupt; moved it to " + aside);
     }
     if (Status written = plist::writeFile(path_, plist::Value(merged), plist::Format::Binary); !written) {
         return written;

@@ -98,13 +98,14 @@ void Alert::dismissWithClickedButtonIndex(int, bool) {
     setNeedsDisplay();
 }
 
-std::string Alert::userPressButton(int index) {
-    if (index < 0 || index >= int(buttons_.size())) return "no such button: " + std::to_string(index);
-    if (!isVisible()) return "alert is not showing";
+foundation::Result<void> Alert::userPressButton(int index) {
+    if (index < 0 || index >= int(buttons_.size()))
+        return detail::refused("no such button: " + std::to_string(index));
+    if (!isVisible()) return detail::refused("alert is not showing");
     auto keep = shared_from_this();
     if (delegate_) delegate_->alertViewClickedButtonAtIndex(*this, index);
     dismissWithClickedButtonIndex(index, true);
-    return "";
+    return {};
 }
 
 std::vector<std::shared_ptr<Alert>> Alert::visibleAlerts() {

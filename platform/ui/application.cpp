@@ -35,6 +35,11 @@ void Application::setShared(std::shared_ptr<Application> application) {
     sharedSlot() = std::move(application);
 }
 
+void Application::setName(std::string name) {
+    name_ = std::move(name);
+    detail::noteChange();
+}
+
 void Application::launch() {
     if (delegate_) delegate_->applicationDidFinishLaunching(*this);
     detail::noteChange();

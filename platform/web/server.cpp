@@ -279,7 +279,6 @@ Server::Server(Options options, SnapshotFn snapshot, DispatchFn dispatch) : impl
 }
 
 Server::~Server() {
-    if (detach_) detach_();
     stop();
 }
 

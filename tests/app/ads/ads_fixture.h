@@ -16,6 +16,7 @@
 #include "foundation/log.h"
 #include "foundation/runloop.h"
 #include "maker_server.h"
+#include "ui/front_end.h"
 #include "ui/ui.h"
 
 class AdsTest : public ::testing::Test {

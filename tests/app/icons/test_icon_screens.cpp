@@ -249,7 +249,7 @@ TEST_F(IconScreens, FolderAlertShowsTheRecordedPath) {
         auto row = rowFor<FolderCell>(*folder, id);
         EXPECT_TRUE(row) << id;
         auto index = std::find(folder->apps().begin(), folder->apps().end(), id) - folder->apps().begin();
-        EXPECT_EQ(folder->table().userTapRow({0, int(index)}), "");
+        EXPECT_TRUE(folder->table().userTapRow({0, int(index)}).ok());
         settle();
         auto shown = alerts();
         EXPECT_EQ(shown.size(), 1u);

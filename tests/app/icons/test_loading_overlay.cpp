@@ -11,6 +11,7 @@
 
 #include "icons/poof_controller.h"
 #include "icons_fixture.h"
+#include "ui/front_end.h"
 
 using icons_test::IconsTest;
 
@@ -27,8 +28,9 @@ class PageWatcher {
               while (!stop_) {
                   auto answer = std::make_shared<std::promise<std::pair<std::string, std::string>>>();
                   ui::postFromFrontEnd([answer] {
-                      answer->set_value({ui::renderScreen(ui::snapshot()),
-                                         ui::dispatch({{"type", "tap"}, {"id", "nothing-here"}})});
+                      answer->set_value(
+                          {ui::renderScreen(ui::snapshot()),
+                           ui::refusalText(ui::dispatch({{"type", "tap"}, {"id", "nothing-here"}}))});
                   });
                   auto future = answer->get_future();
                   while (!stop_ &&

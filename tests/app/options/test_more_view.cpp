@@ -97,13 +97,13 @@ TEST_F(OptionsScreenTest, PermissionFixRunsItsFifteenCommandsInTheRootOnlyWhenCo
     EXPECT_EQ(alert->message(), MoreView::kFixMessage);
     EXPECT_EQ(alert->buttonTitles(), (Rows{"Cancel", "Fix Me"}));
     EXPECT_EQ(view->screen(), 1);
-    alert->userPressButton(0);
+    EXPECT_TRUE(alert->userPressButton(0).ok());
     settle();
     EXPECT_EQ(root.commandLog(), "");
 
     ::chmod(root.real("/var/mobile/Library/Togglepane").c_str(), 0755);
     view->FixUserdirPermissionsPressed();
-    frontAlert()->userPressButton(1);
+    EXPECT_TRUE(frontAlert()->userPressButton(1).ok());
     settle();
     std::string expected;
     const auto& commands = MoreView::permissionFixCommands();

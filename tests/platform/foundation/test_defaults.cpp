@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "foundation/bundle.h"
 #include "foundation/defaults.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
@@ -131,14 +132,26 @@ TEST(Defaults, AnotherMalformedFileIsNeverReplacedByAnEmptyOne) {
     EXPECT_EQ(plist::readFile(kFile).value, plist::Value(plist::Array{"x"}));
 }
 
+namespace {
+// The program's bundle in the shared device's root, named after the domain the tests read.
+void layBundle(const test_support::TempRoot& root) {
+    root.write(
+        "/Applications/Togglepane.app/Info.plist",
+        plist::serialize(plist::Dict{{"CFBundleIdentifier", "com.marlowe.togglepane"}}, plist::Format::Xml));
+    foundation::Bundle::setMain("/Applications/Togglepane.app");
+}
+}  // namespace
+
 TEST(Defaults, StandardFollowsTheSharedDevice) {
     test_support::TempRoot first;
+    layBundle(first);
     Defaults& a = Defaults::standard();
     EXPECT_EQ(&a, &Defaults::standard());
     a.setString("FirstOpen", "1");
     ASSERT_TRUE(a.synchronize());
 
     test_support::TempRoot second;
+    layBundle(second);
     Defaults& b = Defaults::standard();
     EXPECT_NE(&a, &b);
     EXPECT_EQ(b.integerValue("FirstOpen"), 0);

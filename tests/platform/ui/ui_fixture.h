@@ -8,6 +8,7 @@
 #include "foundation/log.h"
 #include "foundation/runloop.h"
 #include "support/temp_root.h"
+#include "ui/front_end.h"
 #include "ui/ui.h"
 
 class UiTest : public ::testing::Test {

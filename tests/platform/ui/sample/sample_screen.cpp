@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/bundle.h"
 #include "foundation/device.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
@@ -365,7 +366,8 @@ bool installBundle() {
 
 void launch() {
     auto& app = ui::Application::shared();
-    app.setBundlePath(kBundle);
+    foundation::Bundle::setMain(kBundle);
+    app.setName("Sample");
     auto window = ui::Window::create();
     window->setBackgroundColor(ui::Color::black());
     auto nav = ui::NavigationController::create(MenuController::create());
