@@ -17,7 +17,7 @@
 #include "foundation/runloop.h"
 #include "shell/togglepane_app.h"
 #include "ui/script_driver.h"
-#include "web/server.h"
+#include "web/toolkit_server.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     // The stand-in libraries and the commands this program starts find the root through the environment.
     const std::string root = device->root().empty() ? "/" : device->root();
     ::setenv("TOGGLEPANE_ROOT", root.c_str(), 1);
-    foundation::Device::setShared(*device);
+    foundation::ScopedRoot deviceRoot(std::move(*device));
     foundation::setLogProgramName("Togglepane");
     foundation::setLogVerbose(verbose);
     while (!makerServer.empty() && makerServer.back() == '/') makerServer.pop_back();
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     web::Server::Options options;
     options.address = address;
     options.port = port;
-    web::Server server(options);
+    web::ToolkitServer server(options);
     if (auto status = server.start(); !status) {
         std::fprintf(stderr, "togglepane: %s\n", status.error().message().c_str());
         return 1;

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ui/front_end.h"
 #include "ui/ui.h"
 
 namespace {
 
 class CountingSource : public ui::TableDataSource {
-public:
+  public:
     int structureCalls = 0;
     int cellCalls = 0;
     int numberOfSectionsInTableView(ui::TableView&) override {
@@ -47,9 +48,10 @@ int main() {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     int screenful = int(std::ceil(height / rowHeight));
-    std::printf("ui_table_rows: first screen of 2000 rows asked for %d cells (screenful %d, ratio %.2f), "
-                "%d structure calls, %.2f ms\n",
-                source.cellCalls, screenful, double(source.cellCalls) / screenful, source.structureCalls, ms);
+    std::printf(
+        "ui_table_rows: first screen of 2000 rows asked for %d cells (screenful %d, ratio %.2f), "
+        "%d structure calls, %.2f ms\n",
+        source.cellCalls, screenful, double(source.cellCalls) / screenful, source.structureCalls, ms);
     table->setDataSource(nullptr);
     return source.cellCalls <= screenful + 2 ? 0 : 1;
 }

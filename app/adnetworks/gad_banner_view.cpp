@@ -5,7 +5,7 @@
 namespace adnetworks {
 
 std::shared_ptr<GADBannerView> GADBannerView::create(ui::Rect frame) {
-    return std::shared_ptr<GADBannerView>(new GADBannerView(frame));
+    return make(frame);
 }
 
 GADBannerView::~GADBannerView() {

@@ -25,6 +25,8 @@ class GADBannerViewDelegate {
 };
 
 class GADBannerView : public AdBanner {
+    UI_OBJECT(GADBannerView)
+
   public:
     static constexpr double kDefaultRefreshSeconds = 60;
     static constexpr const char* kAdPath = "/admob/ad";

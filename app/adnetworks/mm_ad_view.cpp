@@ -6,7 +6,7 @@ namespace adnetworks {
 
 std::shared_ptr<MMAdView> MMAdView::adWithFrameTypeApidDelegate(ui::Rect frame, int type, std::string apid,
                                                                 MMAdDelegate* delegate) {
-    auto view = std::shared_ptr<MMAdView>(new MMAdView(frame, type, std::move(apid), delegate));
+    auto view = make(frame, type, std::move(apid), delegate);
     view->requestNow();
     return view;
 }

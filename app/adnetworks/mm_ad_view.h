@@ -23,6 +23,8 @@ class MMAdDelegate {
 };
 
 class MMAdView : public AdBanner {
+    UI_OBJECT(MMAdView)
+
   public:
     static constexpr const char* kAdPath = "/mm/getad";
 

@@ -6,7 +6,7 @@
 namespace adnetworks {
 
 std::shared_ptr<MMABannerXLAdView> MMABannerXLAdView::create(ui::Rect frame) {
-    return std::shared_ptr<MMABannerXLAdView>(new MMABannerXLAdView(frame));
+    return make(frame);
 }
 
 void MMABannerXLAdView::getAd() {

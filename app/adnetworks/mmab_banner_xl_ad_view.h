@@ -19,6 +19,8 @@ class MobclixAdViewDelegate {
 };
 
 class MMABannerXLAdView : public AdBanner {
+    UI_OBJECT(MMABannerXLAdView)
+
   public:
     static constexpr const char* kAdPath = "/mobclix/ad";
 

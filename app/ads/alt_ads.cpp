@@ -76,7 +76,7 @@ AdOrder parseOrderText(const std::string& text) {
 
 std::shared_ptr<AltAds> AltAds::create(ui::Rect frame, ui::Window& window) {
     prepareAdFolders();
-    auto banner = std::shared_ptr<AltAds>(new AltAds(frame));
+    auto banner = make(frame);
     banner->millennialRefreshing = false;
     banner->window_ = &window;
     foundation::log("Making spacerview\n");

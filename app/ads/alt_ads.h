@@ -39,6 +39,8 @@ class AltAds : public ui::View,
                public adnetworks::MMAdDelegate,
                public adnetworks::MobclixAdViewDelegate,
                public ui::WebViewDelegate {
+    UI_OBJECT(AltAds)
+
   public:
     static constexpr const char* kAdMobAdUnitID = "a3f09c71d2b84e5";
     static constexpr const char* kMillennialApid = "7926";

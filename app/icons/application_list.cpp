@@ -5,12 +5,12 @@
 #include <unordered_map>
 #include <utility>
 
+#include "foundation/bundle.h"
 #include "foundation/device.h"
 #include "foundation/files.h"
 #include "foundation/plist.h"
 #include "foundation/springboard_services.h"
 #include "foundation/web_clip.h"
-#include "ui/application.h"
 
 namespace togglepane {
 namespace {
@@ -44,7 +44,7 @@ std::string webClipFolder(const std::string& displayId) {
 }
 
 std::string blankIcon() {
-    return ui::Application::shared().bundlePath() + "/blank.png";
+    return foundation::Bundle::main().path() + "/blank.png";
 }
 
 void removeAll(std::vector<std::string>& list, const std::string& displayId) {

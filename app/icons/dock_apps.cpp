@@ -9,7 +9,7 @@
 namespace togglepane {
 
 std::shared_ptr<DockApps> DockApps::create(ui::Rect frame) {
-    auto view = std::shared_ptr<DockApps>(new DockApps(frame));
+    auto view = make(frame);
     view->buildTable();
     return view;
 }

@@ -9,6 +9,8 @@
 namespace togglepane {
 
 class DockApps : public AppsListView {
+    UI_OBJECT(DockApps)
+
   public:
     static constexpr const char* kWindowKey = "DockApps";
     static constexpr const char* kNotificationKey = "NotificationDockApps";

@@ -29,7 +29,7 @@ void storeDock(const std::string& key, foundation::plist::Array dock) {
 }  // namespace
 
 std::shared_ptr<DockAppsCell> DockAppsCell::create(const std::string& reuseIdentifier) {
-    auto cell = std::shared_ptr<DockAppsCell>(new DockAppsCell(reuseIdentifier));
+    auto cell = make(reuseIdentifier);
     cell->buildSwitchRow();
     return cell;
 }

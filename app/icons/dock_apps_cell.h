@@ -9,6 +9,8 @@
 namespace togglepane {
 
 class DockAppsCell : public SwitchItemCell {
+    UI_OBJECT(DockAppsCell)
+
   public:
     static constexpr const char* kReuseIdentifier = "DockAppsCell";
     // The dock holds at most this many entries, in both variants and on every device.

@@ -8,7 +8,7 @@
 namespace togglepane {
 
 std::shared_ptr<DockAppsController> DockAppsController::create() {
-    auto controller = std::shared_ptr<DockAppsController>(new DockAppsController());
+    auto controller = make();
     controller->setTitle("Dock Apps");
     std::weak_ptr<DockAppsController> weak = controller;
     controller->navigationItem().setRightBarButton(

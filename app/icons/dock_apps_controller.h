@@ -10,6 +10,8 @@ namespace togglepane {
 class DockApps;
 
 class DockAppsController : public ui::ViewController {
+    UI_OBJECT(DockAppsController)
+
   public:
     static constexpr const char* kWarningGivenKey = "DockAppWarningGiven";
 

@@ -10,7 +10,7 @@ namespace togglepane {
 namespace plist = foundation::plist;
 
 std::shared_ptr<Folder> Folder::create(ui::Rect frame) {
-    auto view = std::shared_ptr<Folder>(new Folder(frame));
+    auto view = make(frame);
     view->buildTable();
     return view;
 }

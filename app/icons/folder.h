@@ -9,6 +9,8 @@
 namespace togglepane {
 
 class Folder : public AppsListView {
+    UI_OBJECT(Folder)
+
   public:
     static std::shared_ptr<Folder> create(ui::Rect frame);
 

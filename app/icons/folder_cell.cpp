@@ -3,7 +3,7 @@
 namespace togglepane {
 
 std::shared_ptr<FolderCell> FolderCell::create(ui::Rect frame, const std::string& reuseIdentifier) {
-    auto cell = std::shared_ptr<FolderCell>(new FolderCell(reuseIdentifier));
+    auto cell = make(reuseIdentifier);
     cell->setFrame(frame);
     cell->buildItemRow();
     cell->setAccessoryType(ui::CellAccessoryType::DisclosureIndicator);

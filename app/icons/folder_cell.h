@@ -9,6 +9,8 @@
 namespace togglepane {
 
 class FolderCell : public ItemCell {
+    UI_OBJECT(FolderCell)
+
   public:
     static constexpr const char* kReuseIdentifier = "FolderCell";
     static std::shared_ptr<FolderCell> create(ui::Rect frame, const std::string& reuseIdentifier);

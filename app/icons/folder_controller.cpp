@@ -6,7 +6,7 @@
 namespace togglepane {
 
 std::shared_ptr<FolderController> FolderController::create() {
-    auto controller = std::shared_ptr<FolderController>(new FolderController());
+    auto controller = make();
     controller->setTitle("Folders");
     return controller;
 }

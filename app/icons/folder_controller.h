@@ -7,6 +7,8 @@
 namespace togglepane {
 
 class FolderController : public ui::ViewController {
+    UI_OBJECT(FolderController)
+
   public:
     static std::shared_ptr<FolderController> create();
     void loadView() override;

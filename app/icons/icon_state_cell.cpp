@@ -6,7 +6,7 @@
 namespace togglepane {
 
 std::shared_ptr<IconStateCell> IconStateCell::create(const std::string&, const std::string& reuseIdentifier) {
-    auto cell = std::shared_ptr<IconStateCell>(new IconStateCell(reuseIdentifier));
+    auto cell = make(reuseIdentifier);
     cell->buildSwitchRow();
     return cell;
 }

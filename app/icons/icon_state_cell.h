@@ -9,6 +9,8 @@
 namespace togglepane {
 
 class IconStateCell : public SwitchItemCell {
+    UI_OBJECT(IconStateCell)
+
   public:
     static constexpr const char* kReuseIdentifier = "IconStateCell";
     // The row is bound only by setBundleId; `displayId` is not used.

@@ -5,7 +5,7 @@
 namespace togglepane {
 
 std::shared_ptr<Poof> Poof::create(ui::Rect frame) {
-    auto view = std::shared_ptr<Poof>(new Poof(frame));
+    auto view = make(frame);
     view->buildTable();
     return view;
 }

@@ -7,6 +7,8 @@
 namespace togglepane {
 
 class Poof : public AppsListView {
+    UI_OBJECT(Poof)
+
   public:
     static std::shared_ptr<Poof> create(ui::Rect frame);
 

@@ -6,7 +6,7 @@
 namespace togglepane {
 
 std::shared_ptr<PoofController> PoofController::create() {
-    auto controller = std::shared_ptr<PoofController>(new PoofController());
+    auto controller = make();
     controller->setTitle("Off Hides");
     return controller;
 }

@@ -10,6 +10,8 @@ namespace togglepane {
 class Poof;
 
 class PoofController : public ui::ViewController {
+    UI_OBJECT(PoofController)
+
   public:
     static std::shared_ptr<PoofController> create();
     void loadView() override;

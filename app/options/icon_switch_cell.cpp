@@ -165,7 +165,7 @@ void changeCarrier(const Option& option) {
 IconSwitchCell::IconSwitchCell(std::string label) : ui::TableCell({}, {}), label_(std::move(label)) {}
 
 std::shared_ptr<IconSwitchCell> IconSwitchCell::create(const std::string& label) {
-    auto cell = std::shared_ptr<IconSwitchCell>(new IconSwitchCell(label));
+    auto cell = make(label);
     cell->Switch = ui::Switch::create({0, 0, 94, 27});
     cell->Switch->setBackgroundColor(ui::Color::clear());
     cell->setAccessoryView(cell->Switch);

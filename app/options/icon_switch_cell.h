@@ -1,5 +1,5 @@
 // The one row type for every yes/no option: a label and a switch, bound to its option by the label text.
-// The option table (icon_switch_options.cpp) says how each option is read and what a change does.
+// The option table (kOptions in icon_switch_cell.cpp) says how each option is read and what a change does.
 #pragma once
 #include <memory>
 #include <string>
@@ -9,6 +9,8 @@
 namespace togglepane {
 
 class IconSwitchCell : public ui::TableCell {
+    UI_OBJECT(IconSwitchCell)
+
   public:
     // The row for the option labelled `label` (exact, case-sensitive). An unknown label gives an inert row
     // whose switch shows off.

@@ -15,7 +15,7 @@ constexpr int kWindowRows = 6;
 }  // namespace
 
 std::shared_ptr<MoreView> MoreView::create(ui::Rect frame, bool type) {
-    auto view = std::shared_ptr<MoreView>(new MoreView(frame));
+    auto view = make(frame);
     view->AlertViewMode = 0;
     auto background = ui::ImageView::create({0, 0, 320, 415});
     background->setImage(ui::Image::named("PinstripeBackground.png"));

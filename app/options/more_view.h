@@ -16,6 +16,8 @@ class MoreView : public ui::View,
                  public ui::TableDataSource,
                  public ui::TableDelegate,
                  public ui::AlertDelegate {
+    UI_OBJECT(MoreView)
+
   public:
     static constexpr const char* kFixTitle = "Fix User Dir Permissions";
     static constexpr const char* kFixMessage =

@@ -5,7 +5,7 @@
 namespace togglepane {
 
 std::shared_ptr<MoreViewController> MoreViewController::create(int type) {
-    auto controller = std::shared_ptr<MoreViewController>(new MoreViewController(type == 1));
+    auto controller = make(type == 1);
     controller->setTitle(type == 1 ? "TGP Options" : "SYS Options");
     return controller;
 }

@@ -8,6 +8,8 @@
 namespace togglepane {
 
 class MoreViewController : public ui::ViewController {
+    UI_OBJECT(MoreViewController)
+
   public:
     // Type 1 gives the window options; any other value the system options.
     static std::shared_ptr<MoreViewController> create(int type);

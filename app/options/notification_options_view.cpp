@@ -25,7 +25,7 @@ constexpr std::array<Row, 6> kRows = {{
 }  // namespace
 
 std::shared_ptr<NotificationOptionsView> NotificationOptionsView::create(ui::Rect frame) {
-    auto view = std::shared_ptr<NotificationOptionsView>(new NotificationOptionsView(frame));
+    auto view = make(frame);
     view->homeTable = addGroupedTable(*view, {0, 0, 320, 375});
     return view;
 }

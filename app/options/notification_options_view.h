@@ -10,6 +10,8 @@
 namespace togglepane {
 
 class NotificationOptionsView : public ui::View, public ui::TableDataSource, public ui::TableDelegate {
+    UI_OBJECT(NotificationOptionsView)
+
   public:
     static std::shared_ptr<NotificationOptionsView> create(ui::Rect frame);
     void setParentViewController(ui::ViewController* controller) { parentController = controller; }

@@ -5,8 +5,7 @@
 namespace togglepane {
 
 std::shared_ptr<NotificationOptionsViewController> NotificationOptionsViewController::create() {
-    auto controller =
-        std::shared_ptr<NotificationOptionsViewController>(new NotificationOptionsViewController());
+    auto controller = make();
     controller->setTitle("Notification Options");
     return controller;
 }

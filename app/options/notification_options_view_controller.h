@@ -7,6 +7,8 @@
 namespace togglepane {
 
 class NotificationOptionsViewController : public ui::ViewController {
+    UI_OBJECT(NotificationOptionsViewController)
+
   public:
     static std::shared_ptr<NotificationOptionsViewController> create();
     void loadView() override;

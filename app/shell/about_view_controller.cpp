@@ -6,7 +6,7 @@ AboutViewController::AboutViewController()
     : PageViewController("About", [] { return bundlePageUrl("About.html"); }) {}
 
 std::shared_ptr<AboutViewController> AboutViewController::create() {
-    return std::shared_ptr<AboutViewController>(new AboutViewController());
+    return make();
 }
 
 }  // namespace togglepane

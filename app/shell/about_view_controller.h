@@ -7,6 +7,8 @@
 namespace togglepane {
 
 class AboutViewController : public PageViewController {
+    UI_OBJECT(AboutViewController)
+
   public:
     static std::shared_ptr<AboutViewController> create();
 

@@ -22,7 +22,7 @@ std::string changeLogUrl() {
 ChangesViewController::ChangesViewController() : PageViewController("Changes", changeLogUrl) {}
 
 std::shared_ptr<ChangesViewController> ChangesViewController::create() {
-    return std::shared_ptr<ChangesViewController>(new ChangesViewController());
+    return make();
 }
 
 }  // namespace togglepane

@@ -14,6 +14,8 @@ namespace togglepane {
 std::string changeLogUrl();
 
 class ChangesViewController : public PageViewController {
+    UI_OBJECT(ChangesViewController)
+
   public:
     static std::shared_ptr<ChangesViewController> create();
 

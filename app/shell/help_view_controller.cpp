@@ -6,7 +6,7 @@ HelpViewController::HelpViewController()
     : PageViewController("Help", [] { return bundlePageUrl("Help.html"); }) {}
 
 std::shared_ptr<HelpViewController> HelpViewController::create() {
-    return std::shared_ptr<HelpViewController>(new HelpViewController());
+    return make();
 }
 
 }  // namespace togglepane

@@ -7,6 +7,8 @@
 namespace togglepane {
 
 class HelpViewController : public PageViewController {
+    UI_OBJECT(HelpViewController)
+
   public:
     static std::shared_ptr<HelpViewController> create();
 

@@ -1,5 +1,5 @@
 // Finding host names in large blocks of text (a blocking list of hundreds of thousands of lines): a
-// vectorised search that looks at sixteen positions at a time, without allocating.
+// vectorised search that looks at sixteen or thirty-two positions at a time, without allocating.
 #pragma once
 #include <cstddef>
 #include <string_view>

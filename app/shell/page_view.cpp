@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "foundation/bundle.h"
+
 namespace togglepane {
 
 PageView::PageView(ui::Rect frame, const std::string& url) : ui::View(frame) {
@@ -13,7 +15,7 @@ PageView::PageView(ui::Rect frame, const std::string& url) : ui::View(frame) {
 }
 
 std::shared_ptr<PageView> PageView::create(ui::Rect frame, const std::string& url) {
-    return std::shared_ptr<PageView>(new PageView(frame, url));
+    return make(frame, url);
 }
 
 PageViewController::PageViewController(std::string title, std::function<std::string()> url)
@@ -26,7 +28,7 @@ void PageViewController::loadView() {
 }
 
 std::string bundlePageUrl(const std::string& name) {
-    return "file://" + ui::Application::shared().bundlePath() + "/" + name;
+    return "file://" + foundation::Bundle::main().path() + "/" + name;
 }
 
 }  // namespace togglepane

@@ -10,6 +10,8 @@
 namespace togglepane {
 
 class PageView : public ui::View {
+    UI_OBJECT(PageView)
+
   public:
     // Makes the web view (0, 0, 320, 370), scaling pages to fit and taking touches, and starts loading
     // `url`. Nothing is checked: a missing file or an unreachable server leaves the page blank.

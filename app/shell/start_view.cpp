@@ -26,39 +26,103 @@ namespace {
 
 enum class Kind { Switch, Plain };
 
+// What tapping a row opens on the menu's navigation stack.
+using Action = void (*)(ui::NavigationController& navigation);
+
 struct MenuRow {
     const char* label;
     const char* image;
     Kind kind;
+    Action action;  // nullptr: the row only holds its switch
 };
+
+bool separateNotificationToggles() {
+    return foundation::Defaults::standard().integerValue("SeparateNotificationToggles") == 1;
+}
+
+void push(ui::NavigationController& navigation, std::shared_ptr<ui::ViewController> controller) {
+    navigation.pushViewController(std::move(controller), true);
+}
+
+void openWindowToggles(ui::NavigationController& navigation) {
+    auto controller = MainViewController::create();
+    if (auto view = std::dynamic_pointer_cast<MainView>(controller->view()))
+        view->setNotificationSection(false);
+    push(navigation, controller);
+}
+
+// Row 2.2 opens the notification toggle list when the list is separate, else the notification options.
+void openNotificationToggles(ui::NavigationController& navigation) {
+    if (separateNotificationToggles()) {
+        auto controller = MainViewController::create();
+        controller->setNotificationSection(true);
+        push(navigation, controller);
+    } else {
+        push(navigation, NotificationOptionsViewController::create());
+    }
+}
+
+template <bool notification>
+void openTheme(ui::NavigationController& navigation) {
+    auto controller = ThemeViewController::create();
+    if (auto view = std::dynamic_pointer_cast<ThemeView>(controller->view()))
+        view->setNotificationSection(notification);
+    push(navigation, controller);
+}
+
+// Activator is an outside library: its screen exists only when start-up could load it, and is found by name.
+void openActivatorSettings(ui::NavigationController& navigation) {
+    const foundation::ClassFactory* factory = foundation::lookupClass("LAListenerSettingsViewController");
+    if (!factory) {
+        foundation::log("Togglepane: could not get activator LAListenerSettingsViewController class");
+        return;
+    }
+    std::shared_ptr<void> made = (*factory)();
+    std::shared_ptr<LAListenerSettingsViewController> settings;
+    if (made) {
+        // By Activator's convention the object made is a holder of the controller.
+        auto* holder = static_cast<LAListenerSettingsViewController::Holder*>(made.get());
+        settings = std::dynamic_pointer_cast<LAListenerSettingsViewController>(*holder);
+    }
+    if (!settings) {
+        foundation::log("Togglepane: could not alloc LAListenerSettingsViewController and init it");
+        return;
+    }
+    settings->setListenerName("com.marlowe.togglepane");
+    settings->setTitle("Everywhere Launch");
+    push(navigation, settings);
+}
 
 const std::array<const char*, 4> kHeaders = {"Togglepane Setup", "Dropdown Window", "iOS 5+ Notification",
                                              "System Wide Options"};
 
 // Row 2.2's label depends on the stored option; the table gives the label used when it reads 1.
 const std::array<std::vector<MenuRow>, 4> kMenu = {{
-    {{"Show Icon", "ShowIcon.png", Kind::Switch},
-     {"Togglepane Options", "TGPOpts.png", Kind::Plain},
-     {"Changes", "Changes.png", Kind::Plain}},
-    {{"Disable Window", "ShowWindow.png", Kind::Switch},
-     {"Set Window Toggles", "Toggles.png", Kind::Plain},
-     {"Activation Methods", "activator.png", Kind::Plain},
-     {"Dropdown Window Theme", "Themes.png", Kind::Plain},
-     {"Dock Applications", "Apps.png", Kind::Plain}},
-    {{"Disable Toggles", "DisableToggles.png", Kind::Switch},
-     {"Separate List", "Toggles.png", Kind::Switch},
-     {"Set Notification Toggles", "Toggles.png", Kind::Plain},
-     {"Notification Theme", "Themes.png", Kind::Plain},
-     {"Notification Options", "NotificationOptions.png", Kind::Plain}},
-    {{"Hide Icons", "Poof.png", Kind::Plain},
-     {"Mobile Substrate Addons", "MobileSubstrate.png", Kind::Plain},
-     {"System Options", "Settings.png", Kind::Plain},
-     {"App Folders", "Directory.png", Kind::Plain}},
+    {{"Show Icon", "ShowIcon.png", Kind::Switch, nullptr},
+     {"Togglepane Options", "TGPOpts.png", Kind::Plain,
+      [](ui::NavigationController& n) { push(n, MoreViewController::create(1)); }},
+     {"Changes", "Changes.png", Kind::Plain,
+      [](ui::NavigationController& n) { push(n, ChangesViewController::create()); }}},
+    {{"Disable Window", "ShowWindow.png", Kind::Switch, nullptr},
+     {"Set Window Toggles", "Toggles.png", Kind::Plain, openWindowToggles},
+     {"Activation Methods", "activator.png", Kind::Plain, openActivatorSettings},
+     {"Dropdown Window Theme", "Themes.png", Kind::Plain, openTheme<false>},
+     {"Dock Applications", "Apps.png", Kind::Plain, DockAppsController::openFromMenu}},
+    {{"Disable Toggles", "DisableToggles.png", Kind::Switch, nullptr},
+     {"Separate List", "Toggles.png", Kind::Switch, nullptr},
+     {"Set Notification Toggles", "Toggles.png", Kind::Plain, openNotificationToggles},
+     {"Notification Theme", "Themes.png", Kind::Plain, openTheme<true>},
+     {"Notification Options", "NotificationOptions.png", Kind::Plain,
+      [](ui::NavigationController& n) { push(n, NotificationOptionsViewController::create()); }}},
+    {{"Hide Icons", "Poof.png", Kind::Plain,
+      [](ui::NavigationController& n) { push(n, PoofController::create()); }},
+     {"Mobile Substrate Addons", "MobileSubstrate.png", Kind::Plain,
+      [](ui::NavigationController& n) { push(n, MobileSubstrateViewController::create()); }},
+     {"System Options", "Settings.png", Kind::Plain,
+      [](ui::NavigationController& n) { push(n, MoreViewController::create(0)); }},
+     {"App Folders", "Directory.png", Kind::Plain,
+      [](ui::NavigationController& n) { push(n, FolderController::create()); }}},
 }};
-
-bool separateNotificationToggles() {
-    return foundation::Defaults::standard().integerValue("SeparateNotificationToggles") == 1;
-}
 
 const MenuRow* rowAt(ui::IndexPath path) {
     if (path.section < 0 || path.section >= int(kMenu.size())) return nullptr;
@@ -72,7 +136,7 @@ const MenuRow* rowAt(ui::IndexPath path) {
 StartView::StartView(ui::Rect frame) : ui::View(frame) {}
 
 std::shared_ptr<StartView> StartView::create(ui::Rect frame) {
-    auto view = std::shared_ptr<StartView>(new StartView(frame));
+    auto view = make(frame);
     view->homeTable = addGroupedTable(*view, {0, 0, 320, 375});
     return view;
 }
@@ -114,80 +178,11 @@ std::shared_ptr<ui::TableCell> StartView::cellForRowAtIndexPath(ui::TableView&, 
     return cell;
 }
 
-void StartView::push(std::shared_ptr<ui::ViewController> controller) {
-    if (!parentController || !parentController->navigationController()) return;
-    parentController->navigationController()->pushViewController(std::move(controller), true);
-}
-
 void StartView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
-    const int s = path.section, r = path.row;
-    if (s == 0 && r == 1) {
-        push(MoreViewController::create(1));
-    } else if (s == 0 && r == 2) {
-        push(ChangesViewController::create());
-    } else if (s == 1 && r == 1) {
-        auto controller = MainViewController::create();
-        if (auto view = std::dynamic_pointer_cast<MainView>(controller->view()))
-            view->setNotificationSection(false);
-        push(controller);
-    } else if (s == 1 && r == 2) {
-        openActivatorSettings();
-    } else if (s == 1 && r == 3) {
-        auto controller = ThemeViewController::create();
-        if (auto view = std::dynamic_pointer_cast<ThemeView>(controller->view()))
-            view->setNotificationSection(false);
-        push(controller);
-    } else if (s == 1 && r == 4) {
-        if (parentController && parentController->navigationController())
-            DockAppsController::openFromMenu(*parentController->navigationController());
-    } else if (s == 2 && r == 2) {
-        if (separateNotificationToggles()) {
-            auto controller = MainViewController::create();
-            controller->setNotificationSection(true);
-            push(controller);
-        } else {
-            push(NotificationOptionsViewController::create());
-        }
-    } else if (s == 2 && r == 3) {
-        auto controller = ThemeViewController::create();
-        if (auto view = std::dynamic_pointer_cast<ThemeView>(controller->view()))
-            view->setNotificationSection(true);
-        push(controller);
-    } else if (s == 2 && r == 4) {
-        push(NotificationOptionsViewController::create());
-    } else if (s == 3 && r == 0) {
-        push(PoofController::create());
-    } else if (s == 3 && r == 1) {
-        push(MobileSubstrateViewController::create());
-    } else if (s == 3 && r == 2) {
-        push(MoreViewController::create(0));
-    } else if (s == 3 && r == 3) {
-        push(FolderController::create());
-    }
+    const MenuRow* row = rowAt(path);
+    if (row && row->action && parentController && parentController->navigationController())
+        row->action(*parentController->navigationController());
     table.deselectRowAtIndexPath(path, true);
-}
-
-// Activator is an outside library: its screen exists only when start-up could load it, and is found by name.
-void StartView::openActivatorSettings() {
-    const foundation::ClassFactory* factory = foundation::lookupClass("LAListenerSettingsViewController");
-    if (!factory) {
-        foundation::log("Togglepane: could not get activator LAListenerSettingsViewController class");
-        return;
-    }
-    std::shared_ptr<void> made = (*factory)();
-    std::shared_ptr<LAListenerSettingsViewController> settings;
-    if (made) {
-        // By Activator's convention the object made is a holder of the controller.
-        auto* holder = static_cast<LAListenerSettingsViewController::Holder*>(made.get());
-        settings = std::dynamic_pointer_cast<LAListenerSettingsViewController>(*holder);
-    }
-    if (!settings) {
-        foundation::log("Togglepane: could not alloc LAListenerSettingsViewController and init it");
-        return;
-    }
-    settings->setListenerName("com.marlowe.togglepane");
-    settings->setTitle("Everywhere Launch");
-    push(settings);
 }
 
 }  // namespace togglepane

@@ -12,6 +12,8 @@ namespace togglepane {
 class StartViewController;
 
 class StartView : public ui::View, public ui::TableDataSource, public ui::TableDelegate {
+    UI_OBJECT(StartView)
+
   public:
     static std::shared_ptr<StartView> create(ui::Rect frame);
     void setParentViewController(StartViewController* controller) { parentController = controller; }
@@ -27,8 +29,6 @@ class StartView : public ui::View, public ui::TableDataSource, public ui::TableD
 
   private:
     explicit StartView(ui::Rect frame);
-    void push(std::shared_ptr<ui::ViewController> controller);
-    void openActivatorSettings();
 
     std::shared_ptr<ui::TableView> homeTable;
     StartViewController* parentController = nullptr;  // not owned

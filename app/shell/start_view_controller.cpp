@@ -7,7 +7,7 @@
 namespace togglepane {
 
 std::shared_ptr<StartViewController> StartViewController::create() {
-    auto controller = std::shared_ptr<StartViewController>(new StartViewController());
+    auto controller = make();
     controller->setTitle("Togglepane");
     // The buttons hold the controller weakly: the navigation item lives inside it.
     std::weak_ptr<StartViewController> weak = controller;

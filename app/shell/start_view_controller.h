@@ -7,6 +7,8 @@
 namespace togglepane {
 
 class StartViewController : public ui::ViewController {
+    UI_OBJECT(StartViewController)
+
   public:
     static std::shared_ptr<StartViewController> create();
     void loadView() override;

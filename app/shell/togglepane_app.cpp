@@ -4,6 +4,7 @@
 
 #include "ads/alt_ads.h"
 #include "config.h"
+#include "foundation/bundle.h"
 #include "foundation/defaults.h"
 #include "foundation/dylib.h"
 #include "foundation/files.h"
@@ -16,6 +17,8 @@
 namespace togglepane {
 namespace {
 
+constexpr const char* kName = "Togglepane";
+constexpr const char* kBundlePath = "/Applications/Togglepane.app";
 constexpr const char* kRunMarker = "/var/mobile/Library/Togglepane/LaunchMore";
 constexpr const char* kAdCache = "/var/mobile/Documents/admob";
 constexpr const char* kActivatorPath = "/Library/MobileSubstrate/DynamicLibraries/Activator.dylib";
@@ -29,7 +32,12 @@ TogglepaneApp::TogglepaneApp() = default;
 TogglepaneApp::~TogglepaneApp() = default;
 
 std::shared_ptr<TogglepaneApp> TogglepaneApp::install() {
-    auto app = std::shared_ptr<TogglepaneApp>(new TogglepaneApp());
+    // Who the application is, for the platform: its bundle (images, pages, and the preferences domain from
+    // its identifier), the name its page shows, and the start of the lines the platform logs for it.
+    foundation::Bundle::setMain(kBundlePath);
+    foundation::setLogPrefix(std::string(kName) + ": ");
+    auto app = make();
+    app->setName(kName);
     app->setDelegate(app.get());
     ui::Application::setShared(app);
     return app;

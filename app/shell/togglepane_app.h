@@ -16,8 +16,11 @@ class AltAds;
 class StartViewController;
 
 class TogglepaneApp : public ui::Application, public ui::ApplicationDelegate, public ui::AlertDelegate {
+    UI_OBJECT(TogglepaneApp)
+
   public:
-    // Makes the application object, installs it as the process's application and its own delegate.
+    // Makes the application object, installs it as the process's application and its own delegate, and
+    // names its bundle, its name and its log lines' prefix to the platform.
     static std::shared_ptr<TogglepaneApp> install();
     // The process's application (install() must have run).
     static TogglepaneApp& shared();

@@ -6,7 +6,7 @@
 namespace togglepane {
 
 std::shared_ptr<MobileSubstrateView> MobileSubstrateView::create(ui::Rect frame) {
-    auto view = std::shared_ptr<MobileSubstrateView>(new MobileSubstrateView(frame));
+    auto view = make(frame);
     auto warning = ui::TextArea::create({5, 0, 310, 130});
     warning->setBackgroundColor(ui::Color::rgba(255, 0, 0));
     warning->setFont(ui::Font{"Helvetica", 12});

@@ -10,6 +10,8 @@
 namespace togglepane {
 
 class MobileSubstrateView : public ui::View, public ui::TableDataSource, public ui::TableDelegate {
+    UI_OBJECT(MobileSubstrateView)
+
   public:
     static constexpr const char* kWarning =
         "WARNING ---- WARNING --- WARNING:\nThis toggles mobile substrate addons. Disabling addons like "

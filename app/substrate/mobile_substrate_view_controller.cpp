@@ -5,7 +5,7 @@
 namespace togglepane {
 
 std::shared_ptr<MobileSubstrateViewController> MobileSubstrateViewController::create() {
-    auto controller = std::shared_ptr<MobileSubstrateViewController>(new MobileSubstrateViewController());
+    auto controller = make();
     controller->setTitle("MobileSubstrate");
     return controller;
 }

@@ -7,6 +7,8 @@
 namespace togglepane {
 
 class MobileSubstrateViewController : public ui::ViewController {
+    UI_OBJECT(MobileSubstrateViewController)
+
   public:
     static std::shared_ptr<MobileSubstrateViewController> create();
     void loadView() override;

@@ -6,7 +6,7 @@
 namespace togglepane {
 
 std::shared_ptr<SubstrateStateCell> SubstrateStateCell::create(const std::string& name, bool state) {
-    auto cell = std::shared_ptr<SubstrateStateCell>(new SubstrateStateCell(name));
+    auto cell = make(name);
     cell->setText(name);
     cell->Switch = ui::Switch::create({0, 0, 94, 27});
     cell->Switch->setBackgroundColor(ui::Color::clear());

@@ -8,6 +8,8 @@
 namespace togglepane {
 
 class SubstrateStateCell : public ui::TableCell {
+    UI_OBJECT(SubstrateStateCell)
+
   public:
     // The row for add-on `name`, its switch showing `state` (true: the library ends in ".dylib").
     static std::shared_ptr<SubstrateStateCell> create(const std::string& name, bool state);

@@ -10,7 +10,7 @@
 namespace togglepane {
 
 std::shared_ptr<ThemeCell> ThemeCell::create(ui::Rect frame, const std::string& name) {
-    auto cell = std::shared_ptr<ThemeCell>(new ThemeCell(frame));
+    auto cell = make(frame);
     cell->nameString = name;
     cell->setBackgroundColor(ui::Color::white());
     cell->makeImages();
@@ -88,7 +88,7 @@ void ThemeCell::createLabels() {
 }
 
 std::shared_ptr<ThemeCellViewController> ThemeCellViewController::create(const std::string& name) {
-    auto controller = std::shared_ptr<ThemeCellViewController>(new ThemeCellViewController());
+    auto controller = make();
     controller->setTitle(name);
     return controller;
 }

@@ -12,6 +12,8 @@ namespace togglepane {
 
 // A plain view despite its name (not a table row).
 class ThemeCell : public ui::View {
+    UI_OBJECT(ThemeCell)
+
   public:
     static std::shared_ptr<ThemeCell> create(ui::Rect frame, const std::string& name);
 
@@ -38,6 +40,8 @@ class ThemeCell : public ui::View {
 };
 
 class ThemeCellViewController : public ui::ViewController {
+    UI_OBJECT(ThemeCellViewController)
+
   public:
     // Titled with the theme's name.
     static std::shared_ptr<ThemeCellViewController> create(const std::string& name);

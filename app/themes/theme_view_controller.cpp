@@ -10,7 +10,7 @@
 namespace togglepane {
 
 std::shared_ptr<ThemeView> ThemeView::create(ui::Rect frame) {
-    auto view = std::shared_ptr<ThemeView>(new ThemeView(frame));
+    auto view = make(frame);
     view->reloadThemes();
     view->homeTable = ui::TableView::create({0, 0, 320, 367}, ui::TableViewStyle::Plain);
     view->homeTable->setDataSource(view.get());
@@ -112,7 +112,7 @@ void ThemeView::accessoryButtonTappedForRowWithIndexPath(ui::TableView&, ui::Ind
 }
 
 std::shared_ptr<ThemeViewController> ThemeViewController::create() {
-    auto controller = std::shared_ptr<ThemeViewController>(new ThemeViewController());
+    auto controller = make();
     controller->setTitle("Themes");
     return controller;
 }

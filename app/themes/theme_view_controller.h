@@ -13,6 +13,8 @@ namespace togglepane {
 class ThemeViewController;
 
 class ThemeView : public ui::View, public ui::TableDataSource, public ui::TableDelegate {
+    UI_OBJECT(ThemeView)
+
   public:
     static std::shared_ptr<ThemeView> create(ui::Rect frame);
 
@@ -60,6 +62,8 @@ class ThemeView : public ui::View, public ui::TableDataSource, public ui::TableD
 };
 
 class ThemeViewController : public ui::ViewController {
+    UI_OBJECT(ThemeViewController)
+
   public:
     static std::shared_ptr<ThemeViewController> create();
     // Stores the mode and hands it to the view, making the view first if needed.

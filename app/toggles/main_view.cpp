@@ -13,7 +13,7 @@
 namespace togglepane {
 
 std::shared_ptr<MainView> MainView::create(ui::Rect frame) {
-    return std::shared_ptr<MainView>(new MainView(frame));
+    return make(frame);
 }
 
 void MainView::setNotificationSection(bool notification) {

@@ -10,6 +10,8 @@
 namespace togglepane {
 
 class MainView : public ui::View, public ui::TableDataSource, public ui::TableDelegate {
+    UI_OBJECT(MainView)
+
   public:
     static std::shared_ptr<MainView> create(ui::Rect frame);
 

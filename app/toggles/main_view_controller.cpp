@@ -10,7 +10,7 @@ bool MainViewController::isEditing() {
 }
 
 std::shared_ptr<MainViewController> MainViewController::create() {
-    auto controller = std::shared_ptr<MainViewController>(new MainViewController());
+    auto controller = make();
     controller->setTitle("Set Toggles");
     // The button belongs to the controller, so its action must not own it.
     std::weak_ptr<MainViewController> weak = controller;

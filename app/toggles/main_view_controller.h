@@ -9,6 +9,8 @@
 namespace togglepane {
 
 class MainViewController : public ui::ViewController {
+    UI_OBJECT(MainViewController)
+
   public:
     static std::shared_ptr<MainViewController> create();
     // Stores the mode and hands it to the view, making the view first if needed.

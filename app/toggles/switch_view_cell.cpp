@@ -28,7 +28,7 @@ ImagePair themePair(const std::string& theme, const std::string& toggle) {
 }  // namespace
 
 std::shared_ptr<SwitchViewCell> SwitchViewCell::create(ui::Rect frame, bool state, const std::string& name) {
-    auto cell = std::shared_ptr<SwitchViewCell>(new SwitchViewCell(frame));
+    auto cell = make(frame);
     cell->appName = name;
     cell->setText(name);
     cell->setSelectionStyle(ui::CellSelectionStyle::None);

@@ -9,6 +9,8 @@
 namespace togglepane {
 
 class SwitchViewCell : public ui::TableCell {
+    UI_OBJECT(SwitchViewCell)
+
   public:
     static std::shared_ptr<SwitchViewCell> create(ui::Rect frame, bool state, const std::string& name);
 

@@ -47,7 +47,6 @@ Root makeRoot() {
     std::string pattern = "/tmp/bench-app-list-XXXXXX";
     if (!::mkdtemp(pattern.data())) return root;
     root.path = pattern;
-    foundation::Device::setShared(foundation::Device(root.path));
     auto put = [&](const std::string& devicePath, const plist::Value& value, plist::Format format) {
         // Plain writes: the atomic writer's syncs would make laying 1,100 files take far longer than the run.
         fs::create_directories(fs::path(root.path + devicePath).parent_path());
@@ -101,6 +100,7 @@ int main() {
         std::printf("app_list: could not make a device root under /tmp\n");
         return 1;
     }
+    foundation::ScopedRoot deviceRoot(root.path);
     // Warm the file cache, so both figures measure parsing and file calls rather than the disk.
     (void)togglepane::buildApplicationList();
 

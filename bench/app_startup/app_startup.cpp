@@ -1,12 +1,17 @@
 // Start-up to the home menu, and the exit sequence, of the togglepane program on a throw-away device root,
-// against starting a trivial program (/bin/true). Prints medians and their ratios to the floor; the start-up
-// line reads like every other benchmark's figure.
+// against starting a trivial program (/bin/true). Start-up runs from exec to the first answer to "screen"
+// (what a user waits for); the floor from exec of /bin/true to its end, both started the same way without a
+// shell. Prints medians and their ratios to the floor; the start-up line reads like every other benchmark's
+// figure.
 //   bench_app_startup [ITERATIONS]
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -56,6 +61,81 @@ double timeCommand(const std::string& command) {
     return seconds;
 }
 
+// Starts `argv` with standard input and output on pipes and standard error on /dev/null. -1 when it cannot.
+pid_t start(const std::vector<std::string>& argv, int* input, int* output) {
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0) return -1;
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        ::close(in[0]);
+        ::close(in[1]);
+        return -1;
+    }
+    std::vector<char*> args;
+    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        if (devNull >= 0) ::dup2(devNull, 2);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    if (devNull >= 0) ::close(devNull);
+    ::close(in[0]);
+    ::close(out[1]);
+    *input = in[1];
+    *output = out[0];
+    return pid;
+}
+
+// Reads and drops what is left on `fd`, then waits for `pid`; its exit status, or -1.
+int finish(pid_t pid, int fd) {
+    char buffer[4096];
+    while (::read(fd, buffer, sizeof buffer) > 0) {
+    }
+    ::close(fd);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Seconds from starting the program to the first bytes of its answer to `input`; the rest of the run (the
+// end of input, the orderly teardown) is not counted. Negative when it gave no answer or failed.
+double timeFirstAnswer(const std::vector<std::string>& argv, const std::string& input) {
+    auto begin = std::chrono::steady_clock::now();
+    int in = -1, out = -1;
+    const pid_t pid = start(argv, &in, &out);
+    if (pid < 0) return -1;
+    const bool sent = ::write(in, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+    ::close(in);
+    char first[1];
+    ssize_t n;
+    do {
+        n = ::read(out, first, 1);
+    } while (n < 0 && errno == EINTR);
+    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const int status = finish(pid, out);
+    if (!sent || n != 1 || status != 0) {
+        std::fprintf(stderr, "bench_app_startup: %s: no answer or status %d\n", argv[0].c_str(), status);
+        return -1;
+    }
+    return seconds;
+}
+
+// Seconds from starting the program to its end.
+double timeRun(const std::vector<std::string>& argv) {
+    auto begin = std::chrono::steady_clock::now();
+    int in = -1, out = -1;
+    const pid_t pid = start(argv, &in, &out);
+    if (pid < 0) return -1;
+    ::close(in);
+    const int status = finish(pid, out);
+    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    return status == 0 ? seconds : -1;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -76,6 +156,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    ::signal(SIGPIPE, SIG_IGN);  // a program that ends before reading its input is reported, not fatal here
     const std::string root = makeRoot();
     if (root.empty()) return 1;
     const std::string program = std::string("'") + TOGGLEPANE_PROGRAM + "' --root '" + root + "' --script";
@@ -87,17 +168,23 @@ int main(int argc, char** argv) {
         "printf 'screen\\nscroll Disable Toggles\\nswitch Disable Toggles on\\nhome\\n' | " + program +
         " >/dev/null 2>&1";
 
-    timeCommand(toMenu);  // warm the page cache
-    std::vector<double> trivial, menu, exit, respring;
+    const std::vector<std::string> app = {TOGGLEPANE_PROGRAM, "--root", root, "--script"};
+
+    timeCommand(withExit);  // warm the page cache; the orderly exit leaves no crash marker for the next start
+    std::vector<double> trivial, firstScreen, menu, exit, respring;
+    bool failed = false;
     for (int i = 0; i < iterations; ++i) {
-        trivial.push_back(timeCommand("/bin/true"));
+        trivial.push_back(timeRun({"/bin/true"}));
+        firstScreen.push_back(timeFirstAnswer(app, "screen\n"));
+        failed = failed || trivial.back() < 0 || firstScreen.back() < 0;
         menu.push_back(timeCommand(toMenu));
         exit.push_back(timeCommand(withExit));
         respring.push_back(timeCommand(withRespring));
     }
-    const double floor = median(trivial), startup = median(menu);
-    const double exitOnly = std::max(0.0, median(exit) - startup);
-    const double exitRespring = std::max(0.0, median(respring) - startup);
+    // The exit sequence is what a run with "home" takes beyond one that ends at the end of its input.
+    const double floor = median(trivial), startup = median(firstScreen), menuRun = median(menu);
+    const double exitOnly = std::max(0.0, median(exit) - menuRun);
+    const double exitRespring = std::max(0.0, median(respring) - menuRun);
     std::printf("app_startup: exit %.1f ms (%.1fx trivial), exit with respring %.1f ms (%.1fx)\n",
                 exitOnly * 1e3, exitOnly / floor, exitRespring * 1e3, exitRespring / floor);
     std::printf("%-34s %9.2f ms  vs %-22s %9.2f ms  ratio %5.2f  (target <= %.1f)%s\n", "start to home menu",
@@ -105,5 +192,5 @@ int main(int argc, char** argv) {
                 startup / floor <= kTarget ? "" : "  ABOVE TARGET");
     std::error_code ignored;
     fs::remove_all(root, ignored);
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -35,7 +36,7 @@ class TempRoot {
     explicit TempRoot(const char* name) {
         std::string pattern = std::string("/tmp/bench-") + name + "-XXXXXX";
         if (::mkdtemp(pattern.data())) path_ = pattern;
-        foundation::Device::setShared(foundation::Device(path_));
+        scope_.emplace(path_);
         foundation::setLogToSyslog(false);
     }
     ~TempRoot() {
@@ -51,6 +52,7 @@ class TempRoot {
 
   private:
     std::string path_;
+    std::optional<foundation::ScopedRoot> scope_;
 };
 
 // "<name>: <ours> ms against <what> <theirs> ms, ratio <r> (target <= <limit>)": the line bench/run shows.

@@ -40,10 +40,10 @@ std::string assignmentKey(const Event& event) {
 class ListenerSettings : public LAListenerSettingsViewController,
                          public ui::TableDataSource,
                          public ui::TableDelegate {
+    UI_OBJECT(ListenerSettings)
+
   public:
-    static std::shared_ptr<ListenerSettings> make() {
-        return std::shared_ptr<ListenerSettings>(new ListenerSettings());
-    }
+    static std::shared_ptr<ListenerSettings> create() { return make(); }
 
     void setListenerName(const std::string& name) override { listener_ = name; }
     const std::string& listenerName() const override { return listener_; }
@@ -99,7 +99,7 @@ class ListenerSettings : public LAListenerSettingsViewController,
 };
 
 void* createSettings() {
-    return new LAListenerSettingsViewController::Holder(ListenerSettings::make());
+    return new LAListenerSettingsViewController::Holder(ListenerSettings::create());
 }
 void destroySettings(void* holder) {
     delete static_cast<LAListenerSettingsViewController::Holder*>(holder);

@@ -113,8 +113,11 @@ int main(int argc, char** argv) {
     }
     const std::string root = device->root().empty() ? "/" : device->root();
     ::setenv("TOGGLEPANE_ROOT", root.c_str(), 1);
-    foundation::Device::setShared(*device);
+    foundation::ScopedRoot deviceRoot(std::move(*device));
     foundation::setLogProgramName("SpringBoard");
+    // The toggle window is the settings application's add-on: its lines, and the platform's for it, carry
+    // the application's name.
+    foundation::setLogPrefix("Togglepane: ");
     foundation::setLogVerbose(verbose);
 
     if (!renderWhat.empty()) {

@@ -39,7 +39,7 @@ class Checker {
         if (tableStart_ < kHeaderSize || tableStart_ > size_ - kTrailerSize) return false;
         if (count_ > (size_ - kTrailerSize - tableStart_) / offsetSize_) return false;
         if (refSize_ < 8 && count_ > (uint64_t(1) << (8 * refSize_))) return false;
-        state_.assign(count_, 0);
+        state_.assign(count_, kUnseen);
         expanded_.assign(count_, 0);
         uint64_t total = 0;
         return visit(top, 0, &total);
@@ -94,8 +94,8 @@ class Checker {
 
     bool visit(uint64_t index, int depth, uint64_t* total) {
         if (depth > kMaxDepth) return false;
-        if (state_[index] == 1) return false;  // a container inside itself
-        if (state_[index] == 2) return addExpanded(total, expanded_[index]);
+        if (state_[index] == kVisiting) return false;  // a container inside itself
+        if (state_[index] >= kDone) return addExpanded(total, expanded_[index]);
         uint64_t offset;
         if (!offsetOf(index, &offset)) return false;
         unsigned char marker = data_[offset];
@@ -133,13 +133,16 @@ class Checker {
                 if (!lengthOf(offset, &length, &body)) return false;
                 uint64_t refs = type == 0xD ? length * 2 : length;
                 if (length > tableStart_ || !fits(body, refs * refSize_)) return false;
-                state_[index] = 1;
+                state_[index] = kVisiting;
                 uint64_t below = 0;
                 for (uint64_t i = 0; i < refs; ++i) {
                     uint64_t child = readBigEndian(data_ + body + i * refSize_, refSize_);
                     if (child >= count_) return false;
-                    if (type == 0xD && i < length && !isSoundKey(child)) return false;
+                    // A key is shared by every dictionary that uses it: its text is checked once.
+                    const bool key = type == 0xD && i < length;
+                    if (key && state_[child] != kSoundKey && !isSoundKey(child)) return false;
                     if (!visit(child, depth + 1, &below)) return false;
+                    if (key) state_[child] = kSoundKey;
                 }
                 mine += below;
                 break;
@@ -147,7 +150,7 @@ class Checker {
             default:
                 return false;
         }
-        state_[index] = 2;
+        state_[index] = kDone;
         expanded_[index] = mine;
         return addExpanded(total, mine);
     }
@@ -156,8 +159,9 @@ class Checker {
     size_t size_;
     unsigned offsetSize_ = 0, refSize_ = 0;
     uint64_t count_ = 0, tableStart_ = 0;
-    std::vector<unsigned char> state_;  // 0 unseen, 1 being visited, 2 done
-    std::vector<uint64_t> expanded_;    // values the object expands to, once done
+    enum : unsigned char { kUnseen, kVisiting, kDone, kSoundKey };  // kSoundKey: done, and a sound key
+    std::vector<unsigned char> state_;
+    std::vector<uint64_t> expanded_;  // values the object expands to, once done
 };
 
 }  // namespace

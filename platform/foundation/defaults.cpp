@@ -9,6 +9,7 @@
 #include <ctime>
 #include <memory>
 
+#include "foundation/bundle.h"
 #include "foundation/device.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
@@ -19,7 +20,6 @@ namespace foundation {
 
 namespace {
 
-constexpr const char* kStandardDomain = "com.marlowe.togglepane";
 constexpr const char* kPreferencesDirectory = "/var/mobile/Library/Preferences";
 
 // Holds an exclusive lock on the preferences directory while one process reads, merges and writes, so two
@@ -63,6 +63,19 @@ std::string corruptName(const std::string& devicePath) {
     return candidate;
 }
 
+// The program's own domain: the identifier of the bundle it runs from. A program without a bundle (or
+// whose bundle cannot say) keeps its preferences under its own name, with a line saying why.
+std::string standardDomain() {
+    const Bundle& bundle = Bundle::main();
+    if (bundle.path().empty()) return program_invocation_short_name;
+    Result<std::string> identifier = bundle.identifier();
+    if (identifier) return *identifier;
+    std::string fallback = program_invocation_short_name;
+    logWithPrefix("no bundle identifier (" + identifier.error().message() + "); preferences domain " +
+                  fallback);
+    return fallback;
+}
+
 }  // namespace
 
 long long integerValueOfObject(const plist::Value* object) {
@@ -74,16 +87,9 @@ Defaults::Defaults(std::string domain)
     : domain_(std::move(domain)), path_(std::string(kPreferencesDirectory) + "/" + domain_ + ".plist") {}
 
 Defaults& Defaults::standard() {
-    // One per process and device root: a test that switches the shared device gets a fresh object. Objects
-    // made for an earlier root stay alive, since callers may still hold a reference.
-    static std::vector<std::unique_ptr<Defaults>> all;
-    static std::string rootOfCurrent;
-    const std::string root = Device::shared().isConfigured() ? Device::shared().root() : std::string("\n");
-    if (all.empty() || root != rootOfCurrent) {
-        all.push_back(std::make_unique<Defaults>(kStandardDomain));
-        rootOfCurrent = root;
-    }
-    return *all.back();
+    std::unique_ptr<Defaults>& slot = ScopedRoot::innermostDefaults();
+    if (!slot) slot = std::make_unique<Defaults>(standardDomain());
+    return *slot;
 }
 
 void Defaults::load() {
@@ -93,7 +99,7 @@ void Defaults::load() {
     if (result.ok()) {
         values_ = std::move(*result.value.get<plist::Dict>());
     } else if (result.state == plist::ReadState::Malformed) {
-        log("Togglepane: preferences file " + path_ + " is not a property list; reading it as empty");
+        logWithPrefix("preferences file " + path_ + " is not a property list; reading it as empty");
     }
 }
 
@@ -190,7 +196,7 @@ Result<void> Defaults::synchronize() {
         // Keep the damaged file for whoever wants to look at it, rather than writing over it.
         std::string aside = corruptName(path_);
         if (Result<void> moved = files::rename(path_, aside); !moved) return moved;
-        log("Togglepane: preferences file " + path_ + " was corrupt; moved it to " + aside);
+        logWithPrefix("preferences file " + path_ + " was corrupt; moved it to " + aside);
     }
     if (Result<void> written = plist::writeFile(path_, plist::Value(merged), plist::Format::Binary);
         !written) {

@@ -16,10 +16,10 @@ long long integerValueOfObject(const plist::Value* object);
 
 class Defaults {
   public:
-    // Domain "com.marlowe.togglepane" stored as "/var/mobile/Library/Preferences/<domain>.plist" on the
-    // device.
+    // A domain ("com.maker.tool"), kept as "/var/mobile/Library/Preferences/<domain>.plist" on the device.
     explicit Defaults(std::string domain);
-    // The application's own domain, com.marlowe.togglepane, on the shared device.
+    // The program's own domain on the shared device: the identifier of its main bundle (bundle.h); one object
+    // per ScopedRoot (and one outside every scope), gone when its scope ends. Main thread only.
     static Defaults& standard();
 
     std::optional<plist::Value> object(std::string_view key);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include "foundation/defaults.h"
+#include "foundation/files.h"
 #include "foundation/log.h"
 #include "foundation/plist.h"
 #include "foundation/root_path.h"
@@ -34,27 +36,40 @@ bool isDirectoryReal(const std::string& path) {
     return ::stat(path.empty() ? "/" : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Until a program sets its device, the shared one comes from TOGGLEPANE_ROOT; without that it maps every
-// device path to an empty real path, which every file call refuses, so nothing on the real system is touched.
-std::unique_ptr<Device>& sharedSlot() {
-    static std::unique_ptr<Device> slot;
-    return slot;
-}
+// Guards the chain of scopes and what each holds (its descriptor, its defaults). Other threads (the web
+// server's, the daemon's) ask for the shared device while the main thread may change it.
 std::mutex& sharedMutex() {
     static std::mutex m;
     return m;
 }
-// Guarded by sharedMutex; dropped whenever the shared device changes.
-std::shared_ptr<const Device::RootDescriptor>& rootDescriptorSlot() {
-    static std::shared_ptr<const Device::RootDescriptor> slot;
-    return slot;
+ScopedRoot*& innermostScope() {
+    static ScopedRoot* innermost = nullptr;
+    return innermost;
 }
 
+std::shared_ptr<const Device::RootDescriptor>& unscopedDescriptor() {
+    static std::shared_ptr<const Device::RootDescriptor> descriptor;
+    return descriptor;
+}
+
+std::shared_ptr<const Device::RootDescriptor> openRootDescriptor(const Device& device) {
+    if (!device.isConfigured()) return nullptr;
+    const std::string& root = device.root();
+    int fd = ::open(root.empty() ? "/" : root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    auto descriptor = std::make_shared<Device::RootDescriptor>();
+    descriptor->fd = fd;
+    return descriptor;
+}
+
+// A device's own root, read through a descriptor of its folder: a Device may stand for another root than
+// the shared one.
 std::optional<std::string> readDeviceString(const Device& device, const char* file, const char* key) {
-    plist::ReadResult result = &device == &Device::shared() ? plist::readDictionary(file)
-                                                            : plist::readDictionaryReal(device.real(file));
-    if (!result.ok()) return std::nullopt;
-    const plist::Dict* dict = result.value.get<plist::Dict>();
+    std::shared_ptr<const Device::RootDescriptor> root = openRootDescriptor(device);
+    std::optional<std::string> bytes = root ? files::readAt(root->fd, file) : std::nullopt;
+    std::optional<plist::Value> value = bytes ? plist::parse(*bytes) : std::nullopt;
+    const plist::Dict* dict = value ? value->get<plist::Dict>() : nullptr;
+    if (!dict) return std::nullopt;
     auto it = dict->find(key);
     if (it == dict->end()) return std::nullopt;
     return plist::describe(it->second);
@@ -67,10 +82,21 @@ constexpr const char* kDevicePlist = "/System/Library/CoreServices/Device.plist"
 
 Device::Device(std::string root) : root_(absoluteRoot(std::move(root))) {}
 
-Device Device::unconfigured() {
-    Device device("/");
-    device.configured_ = false;
-    return device;
+// Outside every scope, the shared device comes from TOGGLEPANE_ROOT; without that it maps every device path
+// to an empty real path, which every file call refuses, so nothing on the real system is touched. Made on
+// first use and kept: it never changes.
+const Device& Device::unscopedLocked() {
+    static std::unique_ptr<Device> fallback;
+    if (!fallback) {
+        const char* env = std::getenv("TOGGLEPANE_ROOT");
+        Result<Device> fromEnv = env && *env ? fromOptions(std::nullopt)
+                                             : Error::make(ErrorCode::NoRoot, "", "no device root set");
+        if (!fromEnv) log(fromEnv.error().message() + "; every file operation is refused");
+        Device device("/");
+        device.configured_ = false;
+        fallback = std::make_unique<Device>(fromEnv ? std::move(*fromEnv) : std::move(device));
+    }
+    return *fallback;
 }
 
 Result<Device> Device::fromOptions(const std::optional<std::string>& rootOption) {
@@ -99,48 +125,40 @@ Device::RootDescriptor::~RootDescriptor() {
     if (fd >= 0) ::close(fd);
 }
 
-const Device& Device::shared() {
+Device Device::shared() {
     std::lock_guard<std::mutex> lock(sharedMutex());
-    return sharedLocked();
-}
-
-const Device& Device::sharedLocked() {
-    std::unique_ptr<Device>& slot = sharedSlot();
-    if (!slot) {
-        const char* env = std::getenv("TOGGLEPANE_ROOT");
-        Result<Device> fromEnv = env && *env ? fromOptions(std::nullopt)
-                                             : Error::make(ErrorCode::NoRoot, "", "no device root set");
-        if (!fromEnv) log(fromEnv.error().message() + "; every file operation is refused");
-        slot = std::make_unique<Device>(fromEnv ? std::move(*fromEnv) : unconfigured());
-    }
-    return *slot;
-}
-
-void Device::setShared(Device device) {
-    std::lock_guard<std::mutex> lock(sharedMutex());
-    // The old object stays alive: callers may still hold the reference shared() gave them.
-    static std::vector<std::unique_ptr<Device>> retired;
-    std::unique_ptr<Device>& slot = sharedSlot();
-    if (slot) retired.push_back(std::move(slot));
-    slot = std::make_unique<Device>(std::move(device));
-    rootDescriptorSlot().reset();
+    if (ScopedRoot* scope = innermostScope()) return scope->device_;
+    return unscopedLocked();
 }
 
 std::shared_ptr<const Device::RootDescriptor> Device::sharedRootDescriptor() {
     std::lock_guard<std::mutex> lock(sharedMutex());
-    const Device& device = sharedLocked();
-    std::shared_ptr<const RootDescriptor>& slot = rootDescriptorSlot();
-    if (!slot && device.isConfigured()) {
-        const std::string& root = device.root();
-        int fd = ::open(root.empty() ? "/" : root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        // A root that cannot be opened now may be made later (a test, an installer): not remembered.
-        if (fd >= 0) {
-            auto descriptor = std::make_shared<RootDescriptor>();
-            descriptor->fd = fd;
-            slot = std::move(descriptor);
-        }
-    }
+    ScopedRoot* scope = innermostScope();
+    std::shared_ptr<const RootDescriptor>& slot = scope ? scope->descriptor_ : unscopedDescriptor();
+    // A root that cannot be opened now may be made later (a test, an installer): not remembered.
+    if (!slot) slot = openRootDescriptor(scope ? scope->device_ : unscopedLocked());
     return slot;
+}
+
+ScopedRoot::ScopedRoot(Device device) : device_(std::move(device)) {
+    std::lock_guard<std::mutex> lock(sharedMutex());
+    outer_ = innermostScope();
+    innermostScope() = this;
+}
+
+ScopedRoot::~ScopedRoot() {
+    std::lock_guard<std::mutex> lock(sharedMutex());
+    // Usually the innermost; one that ends out of order is taken out of the chain where it stands.
+    ScopedRoot** link = &innermostScope();
+    while (*link && *link != this) link = &(*link)->outer_;
+    if (*link) *link = outer_;
+}
+
+std::unique_ptr<Defaults>& ScopedRoot::innermostDefaults() {
+    static std::unique_ptr<Defaults> unscoped;
+    std::lock_guard<std::mutex> lock(sharedMutex());
+    ScopedRoot* scope = innermostScope();
+    return scope ? scope->standardDefaults_ : unscoped;
 }
 
 std::string Device::real(std::string_view devicePath) const {

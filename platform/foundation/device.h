@@ -11,6 +11,9 @@
 
 namespace foundation {
 
+class Defaults;
+class ScopedRoot;
+
 class Device {
   public:
     // A device rooted at `root` (an absolute or relative real directory). "/" is the real system.
@@ -20,10 +23,10 @@ class Device {
     // was named explicitly as "--root /"; an unset root is an error with a clear message.
     static Result<Device> fromOptions(const std::optional<std::string>& rootOption);
 
-    // The process-wide device every device-path helper uses. Set once by each program at start; tests set it
-    // to a temporary root.
-    static const Device& shared();
-    static void setShared(Device device);
+    // The process-wide device every device-path helper uses: the device of the innermost ScopedRoot alive
+    // (each program makes one at start, a test one per temporary root), else the one TOGGLEPANE_ROOT names.
+    // A copy, so that a caller on another thread keeps a whole device while the root changes.
+    static Device shared();
 
     const std::string& root() const { return root_; }  // absolute real path, no trailing slash ("" for "/")
     bool isRealSystem() const { return configured_ && root_.empty(); }
@@ -36,8 +39,8 @@ class Device {
     std::string real(std::string_view devicePath) const;
 
     // A descriptor (O_PATH) of the shared device's root folder, opened on first use and closed once the
-    // shared device has been replaced and no caller holds it any more. Null when no root is set or it cannot
-    // be opened.
+    // scope that set it has ended and no caller holds it any more. Null when no root is set or it cannot be
+    // opened.
     struct RootDescriptor {
         int fd = -1;
         ~RootDescriptor();
@@ -53,10 +56,35 @@ class Device {
     std::string name() const;
 
   private:
-    static Device unconfigured();
-    static const Device& sharedLocked();
+    static const Device& unscopedLocked();
     std::string root_;
     bool configured_ = true;
+};
+
+// Makes a device the shared one for as long as this object lives; when it ends, the root in force before it
+// is in force again. Device::shared(), the file layer and Defaults::standard() follow the innermost scope
+// alive. A program makes one in main for its whole run; a test makes one per temporary root.
+class ScopedRoot {
+  public:
+    explicit ScopedRoot(Device device);
+    explicit ScopedRoot(std::string root) : ScopedRoot(Device(std::move(root))) {}
+    ~ScopedRoot();
+    ScopedRoot(const ScopedRoot&) = delete;
+    ScopedRoot& operator=(const ScopedRoot&) = delete;
+
+    const Device& device() const { return device_; }
+
+  private:
+    friend class Device;
+    friend class Defaults;
+    // The standard defaults of the innermost scope (or of the process, outside every scope): made by
+    // Defaults::standard() on first use, on the main thread, and gone with their scope.
+    static std::unique_ptr<Defaults>& innermostDefaults();
+
+    const Device device_;
+    ScopedRoot* outer_ = nullptr;  // the scope in force before this one; guarded by the shared device's lock
+    std::shared_ptr<const Device::RootDescriptor> descriptor_;  // likewise; opened on first use
+    std::unique_ptr<Defaults> standardDefaults_;
 };
 
 // The device-path helpers below all go through Device::shared().

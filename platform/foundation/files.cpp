@@ -151,7 +151,12 @@ std::vector<std::string> listForShowing(std::string_view devicePath) {
 }
 
 Result<std::string> read(std::string_view devicePath) {
-    Result<Fd> fd = openInRoot(devicePath, O_RDONLY);
+    auto root = sharedRoot();
+    return readAt(root ? root->fd : -1, devicePath);
+}
+
+Result<std::string> readAt(int rootFd, std::string_view devicePath) {
+    Result<Fd> fd = openAt(rootFd, devicePath, O_RDONLY);
     if (!fd) return fd.error();
     std::string bytes;
     // One allocation for the whole file where its size is known (large hosts files, caches).

@@ -23,6 +23,8 @@ std::vector<std::string> listForShowing(std::string_view devicePath);
 
 // The whole file, or why it could not be read: NotFound, Permission, IO (a folder, a failing disk), NoRoot.
 Result<std::string> read(std::string_view devicePath);
+// The same inside the root folder open at `rootFd` (root_path.h), for a device other than the shared one.
+Result<std::string> readAt(int rootFd, std::string_view devicePath);
 // Temporary file in the same directory, written, flushed and synced, renamed over the target, directory
 // synced. `mode` applies to the new file; by default the old file's mode is kept (0644 for a new file). A
 // link at the target's name is replaced, never written through; the temporary file is made with

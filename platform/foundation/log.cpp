@@ -12,6 +12,7 @@ namespace {
 struct LogState {
     std::mutex mutex;
     std::string programName = program_invocation_short_name;
+    std::string prefix;
     bool verbose = false;
     bool toSyslog = true;
     bool syslogOpen = false;
@@ -65,6 +66,20 @@ void setLogProgramName(std::string name) {
         s.syslogOpen = false;
     }
     s.programName = std::move(name);
+}
+
+void setLogPrefix(std::string prefix) {
+    std::lock_guard lock(state().mutex);
+    state().prefix = std::move(prefix);
+}
+
+void logWithPrefix(std::string_view text) {
+    std::string line;
+    {
+        std::lock_guard lock(state().mutex);
+        line = state().prefix;
+    }
+    log(line.append(text));
 }
 
 void setLogVerbose(bool verbose) {

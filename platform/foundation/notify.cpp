@@ -226,13 +226,6 @@ struct CenterState {
     }
 };
 
-CenterState* gImpl = nullptr;
-
-void removeRegistrationAtExit() {
-    // The centre is never destroyed; its file goes at exit so that posters need not find it stale.
-    if (gImpl && !gImpl->registrationReal.empty()) ::unlink(gImpl->registrationReal.c_str());
-}
-
 // Sends `name` to one observing socket. Returns false when nobody is bound there any more.
 bool sendTo(int sender, const std::string& socketName, std::string_view name) {
     sockaddr_un addr;
@@ -250,6 +243,19 @@ bool sendTo(int sender, const std::string& socketName, std::string_view name) {
 }
 
 }  // namespace
+
+struct NotificationCenter::Impl : CenterState {};
+
+// The process's own centre, as the poster and the exit handler reach it.
+struct OwnCenter {
+    static CenterState& state() { return *NotificationCenter::darwin().impl_; }
+
+    static void removeRegistrationAtExit() {
+        // The centre is never destroyed; its file goes at exit so that posters need not find it stale.
+        const std::string& registration = state().registrationReal;
+        if (!registration.empty()) ::unlink(registration.c_str());
+    }
+};
 
 Result<void> notifyPost(std::string_view name) {
     if (!validName(name))
@@ -274,12 +280,10 @@ Result<void> notifyPost(std::string_view name) {
             continue;
         }
         if (!r->names.count(text)) continue;
-        if (r->pid == ::getpid() && gImpl && gImpl->ownsSocket(r->socketName)) {
+        if (r->pid == ::getpid() && OwnCenter::state().ownsSocket(r->socketName)) {
             // Our own observers: straight onto the run loop, so a post from the main thread never waits for
             // a queue that only the main thread could drain.
-            RunLoop::main().post([text] {
-                if (gImpl) gImpl->deliver(text);
-            });
+            RunLoop::main().post([text] { OwnCenter::state().deliver(text); });
             continue;
         }
         if (sender < 0) {
@@ -294,29 +298,22 @@ Result<void> notifyPost(std::string_view name) {
     return Result<void>::success();
 }
 
-struct NotificationCenter::Impl : CenterState {};
-
 NotificationCenter& NotificationCenter::darwin() {
     static NotificationCenter* center = [] {
         auto* c =
             new NotificationCenter;  // never destroyed: callbacks may still arrive while the process ends
-        gImpl = c->impl_;
-        std::atexit(removeRegistrationAtExit);
+        std::atexit(OwnCenter::removeRegistrationAtExit);
         return c;
     }();
     return *center;
 }
 
-NotificationCenter::NotificationCenter() : impl_(new Impl) {}
+NotificationCenter::NotificationCenter() : impl_(std::make_unique<Impl>()) {}
 
 NotificationCenter::~NotificationCenter() {
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->observers.clear();
-        impl_->closeSocket();
-    }
-    if (gImpl == impl_) gImpl = nullptr;
-    delete impl_;
+    std::lock_guard lock(impl_->mutex);
+    impl_->observers.clear();
+    impl_->closeSocket();
 }
 
 NotificationCenter::Id NotificationCenter::addObserver(std::string_view name,

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,9 +32,10 @@ class NotificationCenter {
     ~NotificationCenter();
 
   private:
+    friend struct OwnCenter;  // the poster hands the process's own observers their names directly
     NotificationCenter();
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace foundation

@@ -272,40 +272,7 @@ bool xmlNestingIsShallow(std::string_view text) {
     return true;
 }
 
-// Reads the open file straight into one string sized from the file, so small files cost one read and large
-// ones one allocation; closes it.
-ReadState readOpenedWhole(int fd, std::string* bytes) {
-    struct stat st;
-    size_t capacity = 4096;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        capacity = std::min(static_cast<size_t>(st.st_size), kMaxFileSize) + 1;
-    size_t size = 0;
-    for (;;) {
-        if (size == capacity) {
-            if (capacity > kMaxFileSize) break;  // too large to be one of ours; the parse refuses it
-            capacity *= 2;
-        }
-        bytes->resize(capacity);
-        ssize_t n = ::read(fd, bytes->data() + size, capacity - size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return ReadState::Unreadable;
-        }
-        if (n == 0) break;
-        size += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    bytes->resize(size);
-    return ReadState::Ok;
-}
-
-ReadState readWhole(const std::string& real, std::string* bytes) {
-    if (real.empty()) return ReadState::Unreadable;
-    int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadState::Missing : ReadState::Unreadable;
-    return readOpenedWhole(fd, bytes);
-}
+}  // namespace
 
 std::optional<Value> parseTerminated(std::string_view bytes);
 
@@ -322,14 +289,6 @@ ReadResult parseRead(ReadState state, const std::string& bytes, bool wantDiction
     return result;
 }
 
-ReadResult readBytes(const std::string& real, bool wantDictionary) {
-    std::string bytes;
-    ReadState state = readWhole(real, &bytes);
-    return parseRead(state, bytes, wantDictionary);
-}
-
-// A file that is not there (or under something that is not a folder) is Missing; any other failure to read
-// it is Unreadable, never taken for an empty file.
 ReadResult readDevicePath(std::string_view devicePath, bool wantDictionary) {
     Result<std::string> bytes = files::read(devicePath);
     if (bytes) return parseRead(ReadState::Ok, *bytes, wantDictionary);
@@ -488,12 +447,6 @@ ReadResult readFile(std::string_view devicePath) {
 }
 ReadResult readDictionary(std::string_view devicePath) {
     return readDevicePath(devicePath, true);
-}
-ReadResult readFileReal(const std::string& realPath) {
-    return readBytes(realPath, false);
-}
-ReadResult readDictionaryReal(const std::string& realPath) {
-    return readBytes(realPath, true);
 }
 
 Result<void> writeFile(std::string_view devicePath, const Value& value, Format format) {

@@ -72,9 +72,6 @@ struct ReadResult {
 ReadResult readFile(std::string_view devicePath);
 // Reads a dictionary; any other top-level kind counts as Malformed.
 ReadResult readDictionary(std::string_view devicePath);
-// The same on real paths, for callers that already hold one (a Device other than the shared one).
-ReadResult readFileReal(const std::string& realPath);
-ReadResult readDictionaryReal(const std::string& realPath);
 // Writes the whole file atomically (temporary file in the same directory, synced, renamed, directory synced).
 Result<void> writeFile(std::string_view devicePath, const Value& value, Format format);
 

@@ -42,8 +42,7 @@ Rect defaultFrame(const std::string& message, std::size_t buttons) {
 
 std::shared_ptr<Alert> Alert::create(std::string title, std::string message, AlertDelegate* delegate,
                                      std::vector<std::string> buttonTitles) {
-    return std::shared_ptr<Alert>(
-        new Alert(std::move(title), std::move(message), delegate, std::move(buttonTitles)));
+    return make(std::move(title), std::move(message), delegate, std::move(buttonTitles));
 }
 
 Alert::Alert(std::string title, std::string message, AlertDelegate* delegate,
@@ -99,13 +98,14 @@ void Alert::dismissWithClickedButtonIndex(int, bool) {
     setNeedsDisplay();
 }
 
-std::string Alert::userPressButton(int index) {
-    if (index < 0 || index >= int(buttons_.size())) return "no such button: " + std::to_string(index);
-    if (!isVisible()) return "alert is not showing";
+foundation::Result<void> Alert::userPressButton(int index) {
+    if (index < 0 || index >= int(buttons_.size()))
+        return detail::refused("no such button: " + std::to_string(index));
+    if (!isVisible()) return detail::refused("alert is not showing");
     auto keep = shared_from_this();
     if (delegate_) delegate_->alertViewClickedButtonAtIndex(*this, index);
     dismissWithClickedButtonIndex(index, true);
-    return "";
+    return {};
 }
 
 std::vector<std::shared_ptr<Alert>> Alert::visibleAlerts() {

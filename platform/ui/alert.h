@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/result.h"
+#include "object.h"
 #include "view.h"
 
 namespace ui {
@@ -28,6 +30,8 @@ class AlertDelegate {
 };
 
 class Alert : public View {
+    UI_OBJECT(Alert)
+
   public:
     // `delegate` is non-owning and may be nullptr (the buttons then only close the alert). The delegate must
     // outlive the alert's time on screen; screens cannot be popped while an alert shows.
@@ -51,7 +55,8 @@ class Alert : public View {
     bool isVisible() const;
 
     // The user pressed button `index` of this alert: the delegate is told, then the alert closes.
-    std::string userPressButton(int index);
+    // Refused (code Refused, the reason in the detail) when the alert has no such button or is not showing.
+    foundation::Result<void> userPressButton(int index);
 
     // The alerts showing, front (answering) one first.
     static std::vector<std::shared_ptr<Alert>> visibleAlerts();

@@ -22,7 +22,7 @@ Application::Application() = default;
 Application::~Application() = default;
 
 std::shared_ptr<Application> Application::create() {
-    return std::shared_ptr<Application>(new Application());
+    return make();
 }
 
 Application& Application::shared() {
@@ -33,6 +33,11 @@ Application& Application::shared() {
 
 void Application::setShared(std::shared_ptr<Application> application) {
     sharedSlot() = std::move(application);
+}
+
+void Application::setName(std::string name) {
+    name_ = std::move(name);
+    detail::noteChange();
 }
 
 void Application::launch() {

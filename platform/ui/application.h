@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "object.h"
+
 namespace ui {
 
 class Application;
@@ -19,6 +21,8 @@ class ApplicationDelegate {
 };
 
 class Application {
+    UI_OBJECT(Application)
+
   public:
     virtual ~Application();
 
@@ -52,9 +56,10 @@ class Application {
     // was listening.
     bool openURL(const std::string& url);
 
-    // Device path of the application bundle, where named images and bundled pages live.
-    const std::string& bundlePath() const { return bundlePath_; }
-    void setBundlePath(std::string devicePath) { bundlePath_ = std::move(devicePath); }
+    // The application's name as the front ends show it (the page's title, "NAME has ended."); the snapshot
+    // carries it. Empty until the application names itself.
+    const std::string& name() const { return name_; }
+    void setName(std::string name);
 
   protected:
     Application();
@@ -64,7 +69,7 @@ class Application {
     std::shared_ptr<Window> keyWindow_;
     std::function<void(int)> exitHandler_;
     std::function<void()> terminationNotice_;
-    std::string bundlePath_ = "/Applications/Togglepane.app";
+    std::string name_;
     bool terminating_ = false;
 };
 

@@ -6,7 +6,7 @@ namespace ui {
 
 std::shared_ptr<BarButton> BarButton::create(std::string title, BarButtonStyle style,
                                              std::function<void()> action) {
-    return std::shared_ptr<BarButton>(new BarButton(std::move(title), style, std::move(action)));
+    return make(std::move(title), style, std::move(action));
 }
 
 BarButton::BarButton(std::string title, BarButtonStyle style, std::function<void()> action)

@@ -4,11 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "object.h"
+
 namespace ui {
 
 enum class BarButtonStyle { Plain, Bordered, Done };
 
 class BarButton {
+    UI_OBJECT(BarButton)
+
   public:
     static std::shared_ptr<BarButton> create(std::string title, BarButtonStyle style,
                                              std::function<void()> action);

@@ -5,7 +5,7 @@
 namespace ui {
 
 std::shared_ptr<Button> Button::create(ButtonType type, Rect frame) {
-    return std::shared_ptr<Button>(new Button(type, frame));
+    return make(type, frame);
 }
 
 void Button::setTitle(std::string title) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "object.h"
 #include "view.h"
 
 namespace ui {
@@ -11,6 +12,8 @@ namespace ui {
 enum class ButtonType { RoundedRect, Custom };
 
 class Button : public View {
+    UI_OBJECT(Button)
+
   public:
     static std::shared_ptr<Button> create(ButtonType type = ButtonType::RoundedRect, Rect frame = {});
 

@@ -1,4 +1,4 @@
-// The snapshot of the key window and the dispatcher of the front ends' events.
+// The snapshot of the key window, and the listeners the front ends register.
 #include "front_end.h"
 
 #include <atomic>
@@ -13,8 +13,6 @@
 #include "progress_hud.h"
 #include "switch.h"
 #include "table_view.h"
-#include "text_field.h"
-#include "web_view.h"
 #include "window.h"
 
 namespace ui {
@@ -59,174 +57,6 @@ Rect absoluteFrame(const View& view) {
     return r;
 }
 
-std::shared_ptr<View> findView(View& root, const std::string& id) {
-    if (root.elementId() == id) return root.shared_from_this();
-    for (auto& child : root.subviews())
-        if (auto found = findView(*child, id)) return found;
-    return nullptr;
-}
-
-template <class T>
-std::shared_ptr<T> findAs(const std::shared_ptr<View>& view) {
-    return std::dynamic_pointer_cast<T>(view);
-}
-
-std::string requireString(const json& event, const char* key, std::string& out) {
-    auto it = event.find(key);
-    if (it == event.end() || !it->is_string()) return std::string("missing field: ") + key;
-    out = it->get<std::string>();
-    return "";
-}
-
-bool readPath(const json& v, IndexPath& out) {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer())
-        return false;
-    out = {v[0].get<int>(), v[1].get<int>()};
-    return true;
-}
-
-// The table that shows `cell` as one of its rows, and the row.
-std::shared_ptr<TableView> tableOf(const TableCell& cell, IndexPath& ip) {
-    auto* table = dynamic_cast<TableView*>(cell.superview());
-    if (!table) return nullptr;
-    auto path = table->indexPathForCell(&cell);
-    if (!path) return nullptr;
-    ip = *path;
-    return std::static_pointer_cast<TableView>(table->shared_from_this());
-}
-
-std::string dispatchEvent(const json& event) {
-    if (!event.is_object()) return "event is not an object";
-    std::string type;
-    if (auto why = requireString(event, "type", type); !why.empty()) return why;
-    auto& app = Application::shared();
-    if (type == "home") {
-        app.terminateWithSuccess();
-        return "";
-    }
-    Window* windowPtr = app.keyWindow();
-    if (!windowPtr) return "no key window";
-    // Hold the window, and the screens on the stack, for the whole event: handlers may pop or release them.
-    auto window = windowPtr->shared_from_this();
-    window->layoutIfNeeded();
-    NavigationController* navPtr = NavigationController::inWindow(window.get());
-    std::shared_ptr<ViewController> navKeep = navPtr ? navPtr->shared_from_this() : nullptr;
-    std::vector<std::shared_ptr<ViewController>> stack;
-    if (navPtr) stack = navPtr->viewControllers();
-    auto alerts = Alert::visibleAlerts();
-
-    if (type == "alert") {
-        std::string id;
-        if (auto why = requireString(event, "id", id); !why.empty()) return why;
-        if (alerts.empty()) return "no alert is showing";
-        if (alerts.front()->elementId() != id) {
-            for (auto& a : alerts)
-                if (a->elementId() == id) return "alert is not in front: " + id;
-            return "no such element: " + id;
-        }
-        auto index = event.find("index");
-        if (index == event.end() || !index->is_number_integer()) return "missing field: index";
-        return alerts.front()->userPressButton(index->get<int>());
-    }
-    if (type == "text") {
-        std::string id, text;
-        if (auto why = requireString(event, "id", id); !why.empty()) return why;
-        if (auto why = requireString(event, "text", text); !why.empty()) return why;
-        std::shared_ptr<View> found = alerts.empty() ? findView(*window, id) : findView(*alerts.front(), id);
-        if (!found) return alerts.empty() ? "no such element: " + id : "an alert is showing";
-        auto field = findAs<TextField>(found);
-        if (!field) return "not a text field: " + id;
-        field->becomeFirstResponder();
-        field->userSetText(std::move(text));
-        return "";
-    }
-    // The window under an alert takes no events, as on the device.
-    if (!alerts.empty()) return "an alert is showing";
-
-    if (type == "back") {
-        if (!navPtr || navPtr->backTitle().empty()) return "nothing to go back to";
-        navPtr->popViewController(true);
-        return "";
-    }
-    std::string id;
-    if (auto why = requireString(event, "id", id); !why.empty()) return why;
-    if (type == "tap") {
-        if (id == "back") {
-            if (!navPtr || navPtr->backTitle().empty()) return "nothing to go back to";
-            navPtr->popViewController(true);
-            return "";
-        }
-        if (navPtr && !navPtr->isNavigationBarHidden() && navPtr->topViewController()) {
-            auto& item = navPtr->topViewController()->navigationItem();
-            for (auto button : {item.leftBarButton(), item.rightBarButton()})
-                if (button && button->elementId() == id) {
-                    if (!button->isEnabled()) return "button is disabled: " + id;
-                    button->tap();
-                    return "";
-                }
-        }
-    }
-    auto view = findView(*window, id);
-    if (!view) return "no such element: " + id;
-    for (View* v = view.get(); v; v = v->superview())
-        if (v->isHidden()) return "element is hidden: " + id;
-
-    if (type == "tap") {
-        if (auto cell = findAs<TableCell>(view)) {
-            IndexPath ip;
-            if (auto table = tableOf(*cell, ip)) return table->userTapRow(ip);
-        }
-        if (findAs<Switch>(view)) return "a switch is flipped with the switch event";
-        if (auto field = findAs<TextField>(view)) {
-            field->becomeFirstResponder();
-            return "";
-        }
-        view->touchesEnded();
-        return "";
-    }
-    if (type == "switch") {
-        auto sw = findAs<Switch>(view);
-        if (!sw) return "not a switch: " + id;
-        auto on = event.find("on");
-        if (on == event.end() || !on->is_boolean()) return "missing field: on";
-        // The cell and its table stay alive while the switch's action runs (it may reload the table).
-        std::vector<std::shared_ptr<View>> chain;
-        for (View* v = sw.get(); v; v = v->superview()) chain.push_back(v->shared_from_this());
-        sw->userSetOn(on->get<bool>());
-        return "";
-    }
-    if (type == "detail") {
-        auto cell = findAs<TableCell>(view);
-        IndexPath ip;
-        auto table = cell ? tableOf(*cell, ip) : nullptr;
-        if (!table) return "not a table row: " + id;
-        return table->userTapAccessory(ip);
-    }
-    if (type == "move") {
-        auto table = findAs<TableView>(view);
-        if (!table) return "not a table: " + id;
-        IndexPath from, to;
-        if (!readPath(event.value("from", json()), from) || !readPath(event.value("to", json()), to))
-            return "move needs from and to as [section, row]";
-        return table->userMoveRow(from, to);
-    }
-    if (type == "scroll") {
-        auto table = findAs<TableView>(view);
-        if (!table) return "not a table: " + id;
-        auto offset = event.find("offset");
-        if (offset == event.end() || !offset->is_number()) return "missing field: offset";
-        table->setContentOffset(offset->get<double>());
-        return "";
-    }
-    if (type == "link") {
-        auto web = findAs<WebView>(view);
-        if (!web) return "not a web view: " + id;
-        std::string url;
-        if (auto why = requireString(event, "url", url); !why.empty()) return why;
-        return web->userFollowLink(url);
-    }
-    return "unknown event type: " + type;
-}
 }  // namespace
 
 namespace detail {
@@ -321,21 +151,8 @@ json snapshot() {
     out["hud"] = hud && hud->isShowing() ? json({{"text", hud->text()}}) : json(nullptr);
     out["opened"] = gOpened;
     out["seq"] = gSeq;
+    out["name"] = Application::shared().name();
     return out;
-}
-
-std::string dispatch(const nlohmann::json& event) {
-    // The main thread is in a pause (a screen loading under the progress overlay): like a sleeping main
-    // thread it takes no events, but unlike one it says so rather than acting on them later.
-    if (isMainThreadPaused()) return "the application is busy";
-    // Nothing thrown by a malformed event or a handler crosses into the front end.
-    try {
-        return dispatchEvent(event);
-    } catch (const std::exception& e) {
-        return std::string("event failed: ") + e.what();
-    } catch (...) {
-        return "event failed";
-    }
 }
 
 int addChangeListener(std::function<void()> listener) {

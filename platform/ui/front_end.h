@@ -3,18 +3,23 @@
 // All three calls run on the main thread; a front end on another thread posts them to the main run loop.
 #pragma once
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "foundation/result.h"
 
 namespace ui {
 
 // The key window, its navigation bar, alerts and progress overlay as JSON.
 nlohmann::json snapshot();
 
-// Applies one user action ({"type": "tap", "id": "..."} and the rest in SNAPSHOT.md). Returns "" on success,
-// otherwise the reason it was refused ("no such element: r3"). Never throws.
-std::string dispatch(const nlohmann::json& event);
+// Applies one user action ({"type": "tap", "id": "..."} and the rest in SNAPSHOT.md). A refused action
+// fails with code Refused, or InvalidArgument for an event that is not well formed, and its reason in the
+// error's detail ("no such element: r3"). Never throws.
+foundation::Result<void> dispatch(const nlohmann::json& event);
+
+// What a front end shows of a user action's result: "" when it was taken, else the reason it was refused.
+std::string refusalText(const foundation::Result<void>& result);
 
 // Called on the main thread after something changed what snapshot() returns (coalesced: at most once per
 // pass of the run loop). One listener per front end; returns a handle for removeChangeListener.

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "application.h"
+#include "foundation/bundle.h"
 #include "foundation/files.h"
 
 namespace ui {
@@ -49,7 +49,7 @@ std::shared_ptr<const Image> Image::contentsOfFile(std::string_view devicePath) 
 std::shared_ptr<const Image> Image::named(std::string_view name) {
     // A name with a slash would reach outside the bundle.
     if (name.empty() || name.find('/') != std::string_view::npos) return nullptr;
-    return contentsOfFile(Application::shared().bundlePath() + "/" + std::string(name));
+    return contentsOfFile(foundation::Bundle::main().path() + "/" + std::string(name));
 }
 
 }  // namespace ui

@@ -5,7 +5,7 @@
 namespace ui {
 
 std::shared_ptr<ImageView> ImageView::create(Rect frame) {
-    return std::shared_ptr<ImageView>(new ImageView(frame));
+    return make(frame);
 }
 
 std::shared_ptr<ImageView> ImageView::create(std::shared_ptr<const Image> image) {

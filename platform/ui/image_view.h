@@ -4,11 +4,14 @@
 #include <string_view>
 
 #include "image.h"
+#include "object.h"
 #include "view.h"
 
 namespace ui {
 
 class ImageView : public View {
+    UI_OBJECT(ImageView)
+
   public:
     static std::shared_ptr<ImageView> create(Rect frame = {});
     static std::shared_ptr<ImageView> create(std::shared_ptr<const Image> image);  // frame sized to the image

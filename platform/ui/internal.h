@@ -4,9 +4,16 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "foundation/result.h"
 #include "geometry.h"
 
 namespace ui::detail {
+
+// A user action the toolkit will not take (no such row, the window under an alert); `why` is what the
+// front ends show.
+inline foundation::Error refused(std::string why) {
+    return foundation::Error::make(foundation::ErrorCode::Refused, {}, std::move(why));
+}
 
 // A new element id ("v12"); one counter for every kind so that ids never repeat in a process.
 std::string newElementId(char prefix);

@@ -18,7 +18,7 @@ const char* alignName(TextAlignment a) {
 }  // namespace
 
 std::shared_ptr<Label> Label::create(Rect frame) {
-    return std::shared_ptr<Label>(new Label(frame));
+    return make(frame);
 }
 
 void Label::setText(std::string text) {

@@ -3,11 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "object.h"
 #include "view.h"
 
 namespace ui {
 
 class Label : public View {
+    UI_OBJECT(Label)
+
   public:
     static std::shared_ptr<Label> create(Rect frame = {});
 

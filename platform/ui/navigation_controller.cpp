@@ -9,10 +9,10 @@ constexpr double kBarHeight = 44;
 
 // The stack's container: keeps the top screen's view filling the space under the bar when it is resized.
 class NavigationView : public View {
+    UI_OBJECT(NavigationView)
+
   public:
-    static std::shared_ptr<NavigationView> create(NavigationController* owner) {
-        return std::shared_ptr<NavigationView>(new NavigationView(owner));
-    }
+    static std::shared_ptr<NavigationView> create(NavigationController* owner) { return make(owner); }
     void setFrame(Rect frame) override {
         View::setFrame(frame);
         ViewController* top = owner_->topViewController();
@@ -29,7 +29,7 @@ class NavigationView : public View {
 }  // namespace
 
 std::shared_ptr<NavigationController> NavigationController::create(std::shared_ptr<ViewController> root) {
-    auto nav = std::shared_ptr<NavigationController>(new NavigationController());
+    auto nav = make();
     if (root) {
         root->navigationController_ = nav.get();
         nav->stack_.push_back(std::move(root));

@@ -4,11 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "object.h"
 #include "view_controller.h"
 
 namespace ui {
 
 class NavigationController : public ViewController {
+    UI_OBJECT(NavigationController)
+
   public:
     static std::shared_ptr<NavigationController> create(std::shared_ptr<ViewController> root);
     ~NavigationController() override;

@@ -13,7 +13,7 @@ std::shared_ptr<ProgressHud>& currentHud() {  // main thread only
 }  // namespace
 
 std::shared_ptr<ProgressHud> ProgressHud::create() {
-    return std::shared_ptr<ProgressHud>(new ProgressHud());
+    return make();
 }
 
 void ProgressHud::setText(std::string text) {

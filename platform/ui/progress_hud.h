@@ -8,9 +8,13 @@
 #include <mutex>
 #include <string>
 
+#include "object.h"
+
 namespace ui {
 
 class ProgressHud : public std::enable_shared_from_this<ProgressHud> {
+    UI_OBJECT(ProgressHud)
+
   public:
     // Thread-safe. Shown later on the key window.
     static std::shared_ptr<ProgressHud> create();

@@ -1,6 +1,7 @@
 // The script driver: text commands turned into the same events the browser sends.
 #include "script_driver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <istream>
@@ -32,17 +33,14 @@ struct Target {
     std::string table;  // for rows: the table's id
 };
 
-void collect(const json& view, std::vector<Target>& out) {
-    if (view.value("hidden", false)) return;
-    std::string type = view.value("type", "");
-    if (type == "table") {
-        for (const json& section : view["sections"])
-            for (const json& row : section["rows"])
-                out.push_back({"row", row.value("id", ""), row.value("text", ""), row, view.value("id", "")});
-    } else if (type == "button") {
-        out.push_back({"button", view.value("id", ""), view.value("title", ""), view, ""});
-    }
-    for (const json& child : view["children"]) collect(child, out);
+// Calls `visit` for every view of the snapshot that shows, each before its children, in drawing order.
+void forEachShownView(const json& snap, const std::function<void(const json&)>& visit) {
+    std::function<void(const json&)> walk = [&](const json& view) {
+        if (view.value("hidden", false)) return;
+        visit(view);
+        for (const json& child : view["children"]) walk(child);
+    };
+    for (const json& view : snap["views"]) walk(view);
 }
 
 std::vector<Target> targets(const json& snap) {
@@ -54,7 +52,17 @@ std::vector<Target> targets(const json& snap) {
                 out.push_back(
                     {"bar", nav[side].value("id", ""), nav[side].value("title", ""), nav[side], ""});
     }
-    for (const json& view : snap["views"]) collect(view, out);
+    forEachShownView(snap, [&](const json& view) {
+        std::string type = view.value("type", "");
+        if (type == "table") {
+            for (const json& section : view["sections"])
+                for (const json& row : section["rows"])
+                    out.push_back(
+                        {"row", row.value("id", ""), row.value("text", ""), row, view.value("id", "")});
+        } else if (type == "button") {
+            out.push_back({"button", view.value("id", ""), view.value("title", ""), view, ""});
+        }
+    });
     if (nav.is_object() && nav["back"].is_object())
         out.push_back({"back", "back", nav["back"].value("title", ""), nav["back"], ""});
     return out;
@@ -80,27 +88,25 @@ std::string answer(const std::string& reason) {
 }
 
 std::string send(const json& event) {
-    std::string reason = dispatch(event);
+    foundation::Result<void> result = dispatch(event);
     settle();
-    return answer(reason);
+    return answer(refusalText(result));
 }
 
-const json* findTable(const json& view, const std::string& id) {
-    if (view.value("type", "") == "table" && (id.empty() || view.value("id", "") == id)) return &view;
-    for (const json& child : view["children"])
-        if (auto* t = findTable(child, id)) return t;
-    return nullptr;
-}
-
+// The tables that show, in drawing order.
 std::vector<const json*> tables(const json& snap) {
     std::vector<const json*> out;
-    std::function<void(const json&)> walk = [&](const json& v) {
-        if (v.value("hidden", false)) return;
-        if (v.value("type", "") == "table") out.push_back(&v);
-        for (const json& c : v["children"]) walk(c);
-    };
-    for (const json& v : snap["views"]) walk(v);
+    forEachShownView(snap, [&](const json& view) {
+        if (view.value("type", "") == "table") out.push_back(&view);
+    });
     return out;
+}
+
+// Scrolls a table as the browser does. A refused scroll leaves the table as it was, which the search for a
+// row then finds out.
+void scrollTable(const std::string& id, double offset) {
+    foundation::ignore(dispatch({{"type", "scroll"}, {"id", id}, {"offset", offset}}));
+    settle();
 }
 
 // Finds the row with this text, scrolling its table through the same events the browser sends when the row
@@ -117,13 +123,11 @@ std::optional<Target> findRow(const std::string& text, const std::function<bool(
             double content = table->value("contentHeight", 0.0);
             double step = std::max(height, table->value("rowHeight", 44.0));
             for (double offset = 0; offset < content && !found; offset += step) {
-                dispatch({{"type", "scroll"}, {"id", tableId}, {"offset", offset}});
-                settle();
+                scrollTable(tableId, offset);
                 found = match(snapshot(), text, isRow);
             }
             if (found) break;
-            dispatch({{"type", "scroll"}, {"id", tableId}, {"offset", start}});
-            settle();
+            scrollTable(tableId, start);
         }
         if (!found) {
             error = "no row with text: " + text;
@@ -132,17 +136,16 @@ std::optional<Target> findRow(const std::string& text, const std::function<bool(
     }
     // Bring it into view when it is only in the margin the table keeps around what shows.
     snap = snapshot();
-    if (const json* table = [&]() -> const json* {
-            for (const json& v : snap["views"])
-                if (auto* t = findTable(v, found->table)) return t;
-            return nullptr;
-        }()) {
+    const std::vector<const json*> shown = tables(snap);
+    auto held = std::find_if(shown.begin(), shown.end(),
+                             [&](const json* t) { return t->value("id", "") == found->table; });
+    if (held != shown.end()) {
+        const json& table = **held;
         double y = found->data.value("y", 0.0), h = found->data.value("height", 44.0);
-        double scroll = table->value("scroll", 0.0), height = (*table)["frame"][3].get<double>();
+        double scroll = table.value("scroll", 0.0), height = table["frame"][3].get<double>();
         if (y < scroll || y + h > scroll + height) {
             double offset = y < scroll ? y : y + h - height;
-            dispatch({{"type", "scroll"}, {"id", found->table}, {"offset", offset}});
-            settle();
+            scrollTable(found->table, offset);
             found = match(snapshot(), text, isRow);
             if (!found) error = "row left the table: " + text;
         }
@@ -169,15 +172,11 @@ std::string typingTarget(const json& snap) {
     if (!snap["alerts"].empty() && snap["alerts"][0]["field"].is_object())
         return snap["alerts"][0]["field"]["id"];
     std::string focused, first;
-    std::function<void(const json&)> walk = [&](const json& v) {
-        if (v.value("hidden", false)) return;
-        if (v.value("type", "") == "textfield") {
-            if (first.empty()) first = v.value("id", "");
-            if (v.value("focused", false)) focused = v.value("id", "");
-        }
-        for (const json& c : v["children"]) walk(c);
-    };
-    for (const json& v : snap["views"]) walk(v);
+    forEachShownView(snap, [&](const json& view) {
+        if (view.value("type", "") != "textfield") return;
+        if (first.empty()) first = view.value("id", "");
+        if (view.value("focused", false)) focused = view.value("id", "");
+    });
     return focused.empty() ? first : focused;
 }
 

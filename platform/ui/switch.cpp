@@ -6,7 +6,7 @@ namespace ui {
 
 std::shared_ptr<Switch> Switch::create(Rect frame) {
     // The control has one size on the platform; only the origin of the frame counts.
-    return std::shared_ptr<Switch>(new Switch({frame.x, frame.y, 94, 27}));
+    return make(Rect{frame.x, frame.y, 94, 27});
 }
 
 void Switch::setOn(bool on, bool) {

@@ -3,11 +3,14 @@
 #include <functional>
 #include <memory>
 
+#include "object.h"
 #include "view.h"
 
 namespace ui {
 
 class Switch : public View {
+    UI_OBJECT(Switch)
+
   public:
     // The platform's switch is 94 x 27 points whatever frame it is given.
     static std::shared_ptr<Switch> create(Rect frame = {0, 0, 94, 27});

@@ -31,7 +31,7 @@ const char* selectionName(CellSelectionStyle s) {
 }  // namespace
 
 std::shared_ptr<TableCell> TableCell::create(std::string reuseIdentifier, Rect frame) {
-    return std::shared_ptr<TableCell>(new TableCell(std::move(reuseIdentifier), frame));
+    return make(std::move(reuseIdentifier), frame);
 }
 
 void TableCell::setText(std::string text) {

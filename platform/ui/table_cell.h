@@ -5,6 +5,7 @@
 #include <string>
 
 #include "image.h"
+#include "object.h"
 #include "view.h"
 
 namespace ui {
@@ -14,6 +15,8 @@ enum class CellSelectionStyle { None, Blue, Gray };
 enum class CellEditingStyle { None, Delete, Insert };
 
 class TableCell : public View {
+    UI_OBJECT(TableCell)
+
   public:
     static std::shared_ptr<TableCell> create(std::string reuseIdentifier = {}, Rect frame = {});
 

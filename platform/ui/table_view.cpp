@@ -15,7 +15,7 @@ constexpr double kPlainHeader = 22, kGroupedHeaderWithText = 46, kGroupedGap = 1
 }  // namespace
 
 std::shared_ptr<TableView> TableView::create(Rect frame, TableViewStyle style) {
-    return std::shared_ptr<TableView>(new TableView(frame, style));
+    return make(frame, style);
 }
 
 TableView::~TableView() = default;
@@ -213,38 +213,39 @@ void TableView::deselectRowAtIndexPath(IndexPath ip, bool) {
     setNeedsDisplay();
 }
 
-std::string TableView::userTapRow(IndexPath ip) {
+foundation::Result<void> TableView::userTapRow(IndexPath ip) {
     auto keep = shared_from_this();
-    if (ip.row < 0 || ip.row >= numberOfRowsInSection(ip.section)) return "no such row";
-    if (editing_) return "";  // rows are not selectable while the table is in move mode
+    if (ip.row < 0 || ip.row >= numberOfRowsInSection(ip.section)) return detail::refused("no such row");
+    if (editing_) return {};  // rows are not selectable while the table is in move mode
     selectRowAtIndexPath(ip, false);
     if (delegate_) delegate_->didSelectRowAtIndexPath(*this, ip);
-    return "";
+    return {};
 }
 
-std::string TableView::userTapAccessory(IndexPath ip) {
+foundation::Result<void> TableView::userTapAccessory(IndexPath ip) {
     auto keep = shared_from_this();
     auto it = cells_.find(ip);
-    if (it == cells_.end()) return "no such row";
+    if (it == cells_.end()) return detail::refused("no such row");
     if (it->second->accessoryType() != CellAccessoryType::DetailDisclosureButton)
-        return "row has no detail button";
+        return detail::refused("row has no detail button");
     if (delegate_) delegate_->accessoryButtonTappedForRowWithIndexPath(*this, ip);
-    return "";
+    return {};
 }
 
-std::string TableView::userMoveRow(IndexPath from, IndexPath to) {
+foundation::Result<void> TableView::userMoveRow(IndexPath from, IndexPath to) {
     auto keep = shared_from_this();
     loadStructureIfNeeded();
-    if (!editing_) return "table is not in editing mode";
+    if (!editing_) return detail::refused("table is not in editing mode");
     int sections = int(sections_.size());
     if (from.section < 0 || from.section >= sections || from.row < 0 ||
         from.row >= sections_[from.section].rows)
-        return "no such row";
-    if (to.section < 0 || to.section >= sections) return "no such destination";
+        return detail::refused("no such row");
+    if (to.section < 0 || to.section >= sections) return detail::refused("no such destination");
     int limit = sections_[to.section].rows - (to.section == from.section ? 1 : 0);
-    if (to.row < 0 || to.row > limit) return "no such destination";
-    if (!dataSource_ || !dataSource_->canMoveRowAtIndexPath(*this, from)) return "row cannot be moved";
-    if (from == to) return "";
+    if (to.row < 0 || to.row > limit) return detail::refused("no such destination");
+    if (!dataSource_ || !dataSource_->canMoveRowAtIndexPath(*this, from))
+        return detail::refused("row cannot be moved");
+    if (from == to) return {};
     // Move the cells as the user dragged them, then tell the data source; it is not asked again.
     std::map<IndexPath, std::shared_ptr<TableCell>> moved;
     std::shared_ptr<TableCell> dragged;
@@ -267,7 +268,7 @@ std::string TableView::userMoveRow(IndexPath from, IndexPath to) {
     for (auto& [ip, cell] : cells_) configureCell(*cell, ip);
     setNeedsDisplay();
     dataSource_->moveRowAtIndexPath(*this, from, to);
-    return "";
+    return {};
 }
 
 void TableView::describe(nlohmann::json& out) const {

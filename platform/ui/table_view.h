@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/result.h"
+#include "object.h"
 #include "table_cell.h"
 #include "view.h"
 
@@ -58,6 +60,8 @@ class TableDelegate {
 };
 
 class TableView : public View {
+    UI_OBJECT(TableView)
+
   public:
     static std::shared_ptr<TableView> create(Rect frame, TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;
@@ -102,10 +106,11 @@ class TableView : public View {
     // Offset of the row in the content, and of a section's header.
     double rowY(IndexPath indexPath);
 
-    // The user's actions, as the front end delivers them. Return "" or why the action was refused.
-    std::string userTapRow(IndexPath indexPath);
-    std::string userTapAccessory(IndexPath indexPath);
-    std::string userMoveRow(IndexPath from, IndexPath to);
+    // The user's actions, as the front end delivers them. A refused action fails with code Refused and the
+    // reason in the error's detail ("no such row").
+    foundation::Result<void> userTapRow(IndexPath indexPath);
+    foundation::Result<void> userTapAccessory(IndexPath indexPath);
+    foundation::Result<void> userMoveRow(IndexPath from, IndexPath to);
 
     void setFrame(Rect frame) override;
     void layoutIfNeeded() override;

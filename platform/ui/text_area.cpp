@@ -5,7 +5,7 @@
 namespace ui {
 
 std::shared_ptr<TextArea> TextArea::create(Rect frame) {
-    return std::shared_ptr<TextArea>(new TextArea(frame));
+    return make(frame);
 }
 
 void TextArea::setText(std::string text) {

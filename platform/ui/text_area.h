@@ -3,11 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "object.h"
 #include "view.h"
 
 namespace ui {
 
 class TextArea : public View {
+    UI_OBJECT(TextArea)
+
   public:
     static std::shared_ptr<TextArea> create(Rect frame = {});
 

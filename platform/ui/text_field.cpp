@@ -22,7 +22,7 @@ const char* borderName(TextBorderStyle s) {
 }  // namespace
 
 std::shared_ptr<TextField> TextField::create(Rect frame) {
-    return std::shared_ptr<TextField>(new TextField(frame));
+    return make(frame);
 }
 
 TextField::~TextField() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "object.h"
 #include "view.h"
 
 namespace ui {
@@ -12,6 +13,8 @@ enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
 enum class KeyboardAppearance { Default, Alert };
 
 class TextField : public View {
+    UI_OBJECT(TextField)
+
   public:
     static std::shared_ptr<TextField> create(Rect frame = {});
 

@@ -1,10 +1,9 @@
-// The whole toolkit in one include, for screens.
+// The whole toolkit in one include, for screens. Front ends include front_end.h themselves.
 #pragma once
 #include "alert.h"
 #include "application.h"
 #include "bar_button.h"
 #include "button.h"
-#include "front_end.h"
 #include "front_end_queue.h"
 #include "geometry.h"
 #include "image.h"

@@ -8,7 +8,7 @@
 namespace ui {
 
 std::shared_ptr<View> View::create(Rect frame) {
-    return std::shared_ptr<View>(new View(frame));
+    return make(frame);
 }
 
 View::View(Rect frame, char idPrefix) : frame_(frame), id_(detail::newElementId(idPrefix)) {}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry.h"
+#include "object.h"
 
 namespace ui {
 
@@ -16,6 +17,8 @@ class ViewController;
 class Window;
 
 class View : public std::enable_shared_from_this<View> {
+    UI_OBJECT(View)
+
   public:
     static std::shared_ptr<View> create(Rect frame = {});
     virtual ~View();

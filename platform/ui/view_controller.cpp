@@ -3,7 +3,7 @@
 namespace ui {
 
 std::shared_ptr<ViewController> ViewController::create() {
-    return std::shared_ptr<ViewController>(new ViewController());
+    return make();
 }
 
 ViewController::ViewController() = default;

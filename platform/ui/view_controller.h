@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bar_button.h"
+#include "object.h"
 #include "view.h"
 
 namespace ui {
@@ -11,6 +12,8 @@ namespace ui {
 class NavigationController;
 
 class ViewController : public std::enable_shared_from_this<ViewController> {
+    UI_OBJECT(ViewController)
+
   public:
     static std::shared_ptr<ViewController> create();
     virtual ~ViewController();

@@ -34,7 +34,7 @@ std::string resolve(const std::string& base, const std::string& link) {
 }  // namespace
 
 std::shared_ptr<WebView> WebView::create(Rect frame) {
-    return std::shared_ptr<WebView>(new WebView(frame));
+    return make(frame);
 }
 
 WebView::~WebView() {
@@ -105,14 +105,14 @@ void WebView::stopLoading() {
     request_.reset();
 }
 
-std::string WebView::userFollowLink(const std::string& link) {
-    if (!interactive_) return "web view does not take touches";
+foundation::Result<void> WebView::userFollowLink(const std::string& link) {
+    if (!interactive_) return detail::refused("web view does not take touches");
     auto keep = shared_from_this();
     std::string url = resolve(url_, link);
     if (delegate_ && !delegate_->shouldStartLoadWithRequest(*this, url, WebNavigationType::LinkClicked))
-        return "";
+        return {};
     start(url);
-    return "";
+    return {};
 }
 
 void WebView::describe(nlohmann::json& out) const {

@@ -1,10 +1,12 @@
-// A web view: loads a file URL ("file:///Applications/Togglepane.app/Help.html", a device path) or an HTTP
+// A web view: loads a file URL ("file:///Applications/Settings.app/Help.html", a device path) or an HTTP
 // URL itself, and keeps the loaded HTML for the front end to draw. Links followed inside the view come back
 // as the front end's "link" event and go through the delegate like any other load.
 #pragma once
 #include <memory>
 #include <string>
 
+#include "foundation/result.h"
+#include "object.h"
 #include "view.h"
 
 namespace foundation {
@@ -31,6 +33,8 @@ class WebViewDelegate {
 };
 
 class WebView : public View {
+    UI_OBJECT(WebView)
+
   public:
     static std::shared_ptr<WebView> create(Rect frame = {});
     ~WebView() override;
@@ -54,8 +58,9 @@ class WebView : public View {
     void setScalesPageToFit(bool scales);
     void setUserInteractionEnabled(bool enabled) { interactive_ = enabled; }
 
-    // A link the user followed inside the view: asks the delegate (LinkClicked), then loads it.
-    std::string userFollowLink(const std::string& url);
+    // A link the user followed inside the view: asks the delegate (LinkClicked), then loads it. Refused
+    // (code Refused) when the view takes no touches; a link the delegate declines is no refusal.
+    foundation::Result<void> userFollowLink(const std::string& url);
 
     std::string_view kind() const override { return "web"; }
     void describe(nlohmann::json& out) const override;

@@ -5,7 +5,7 @@
 namespace ui {
 
 std::shared_ptr<Window> Window::create(Rect frame) {
-    return std::shared_ptr<Window>(new Window(frame));
+    return make(frame);
 }
 
 void Window::makeKeyAndVisible() {

@@ -2,11 +2,14 @@
 #pragma once
 #include <memory>
 
+#include "object.h"
 #include "view.h"
 
 namespace ui {
 
 class Window : public View {
+    UI_OBJECT(Window)
+
   public:
     static std::shared_ptr<Window> create(Rect frame = mainScreenBounds());
 

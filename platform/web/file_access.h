@@ -23,7 +23,7 @@ class FileAccess {
     // application bundle).
     FileAccess(std::optional<std::string> deviceRoot, std::vector<std::string> extraRoots);
 
-    // `devicePath` is the percent-decoded path after "/file" ("/var/mobile/Library/Togglepane/x.png").
+    // `devicePath` is the percent-decoded path after "/file" ("/var/mobile/Media/x.png").
     FileReply read(std::string_view devicePath) const;
 
     static constexpr size_t kMaxFileSize = 16u << 20;

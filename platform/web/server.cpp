@@ -283,7 +283,6 @@ Server::Server(Options options, SnapshotFn snapshot, DispatchFn dispatch) : impl
 }
 
 Server::~Server() {
-    if (detach_) detach_();
     stop();
 }
 

@@ -2,10 +2,12 @@
 // tab and hands the user's actions back to the toolkit. The page holds no state of its own; it draws the
 // snapshot (platform/ui/SNAPSHOT.md) and posts events.
 //
-//   web::Server server({.address = address, .port = port});
+//   web::Server server({.address = address, .port = port}, snapshot, dispatch);
 //   if (auto started = server.start(); !started) { ...started.error().message()... }
 //   std::printf("Open %s\n", server.url().c_str());
 //   foundation::RunLoop::main().run();
+//
+// The toolkit's own window is served by ToolkitServer (toolkit_server.h), a target of its own.
 //
 // The server's threads never touch ui objects: snapshot() and dispatch() run on the main run loop and the
 // requesting thread waits for their result.
@@ -44,10 +46,9 @@ class Server {
         std::function<std::optional<std::string_view>(std::string_view name)> assets;
     };
 
-    // Draws the toolkit's key window (ui::snapshot, ui::dispatch, ui::addChangeListener).
-    explicit Server(Options options);
-    // Draws what `snapshot` returns and hands events to `dispatch`; both are called through options.post.
-    // Nothing tells the page of changes but notifyChanged() and the answers to its own events.
+    // Draws what `snapshot` returns and hands events to `dispatch` (which answers "" or why the event was
+    // refused); both are called through options.post. Nothing tells the page of changes but
+    // notifyChanged() and the answers to its own events.
     Server(Options options, SnapshotFn snapshot, DispatchFn dispatch);
     ~Server();
     Server(const Server&) = delete;
@@ -79,7 +80,6 @@ class Server {
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    std::function<void()> detach_;  // undoes what the toolkit-backed constructor registered
 };
 
 }  // namespace web

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app_root.h"
+#include "app_files.h"
 #include "foundation/defaults.h"
 #include "foundation/log.h"
 #include "foundation/notify.h"
@@ -17,7 +17,7 @@
 
 class AppTest : public ::testing::Test {
   protected:
-    explicit AppTest(const std::string& version = "5.1.1") : root(version) {}
+    explicit AppTest(const std::string& version = "5.1.1") : root(app_test::applicationRoot(version)) {}
 
     void SetUp() override {
         root.makeShared();
@@ -56,7 +56,7 @@ class AppTest : public ::testing::Test {
         return out;
     }
 
-    app_test::AppRoot root;
+    test_support::TempRoot root{app_test::applicationRoot()};
     std::shared_ptr<togglepane::TogglepaneApp> app;
     std::vector<std::string> logs;
     std::optional<int> exitStatus;

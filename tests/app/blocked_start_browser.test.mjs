@@ -27,6 +27,8 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({p
 
   await alert.locator('.alert-button', {hasText: 'NO'}).click();
   await page.locator('.ended').waitFor();
+  check(await page.locator('.ended').textContent() === 'Togglepane has ended.', 'the page names the application');
+  check(await page.title() === 'Togglepane', 'the tab carries the application\'s name');
   check((await within(app.exited))?.code === 0, 'answering the alert ends the application with status 0');
   check(readFileSync(hosts, 'utf8') === before, '"NO" leaves the hosts file as it was');
   check(pageErrors.length === 0, `no script errors on the page ${pageErrors.join('; ')}`);

@@ -1,9 +1,10 @@
 // The hosts helpers judge whole lines, whatever their length, and replace the file by a rename.
 #include <gtest/gtest.h>
 
-#include "app_root.h"
+#include "app_files.h"
 #include "config.h"
 #include "shell/hosts_file.h"
+#include "shell/name_search.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using togglepane::hosts::rewriteWithoutLinesNaming;
 class HostsTest : public ::testing::Test {
   protected:
     void SetUp() override { root.makeShared(); }
-    app_test::AppRoot root;
+    test_support::TempRoot root{app_test::applicationRoot()};
 };
 
 TEST_F(HostsTest, LongLinesAreJudgedWhole) {
@@ -100,6 +101,25 @@ TEST_F(HostsTest, UnreadableFileNamesNothingAndFailedTemporaryChangesNothing) {
     EXPECT_FALSE(appendLine("/etc/hosts.tgp", "/etc/hosts", "new\n"));
     EXPECT_TRUE(std::filesystem::is_directory(root.real("/etc/hosts")));
     EXPECT_FALSE(root.exists("/etc/hosts.tgp"));
+}
+
+// The block-wise search finds what a plain search finds, wherever the name lies against the sixteen- and
+// thirty-two-byte blocks, in texts made of the name's own bytes (so near-misses are everywhere).
+TEST(NameSearchTest, FindsWhatAPlainSearchFinds) {
+    unsigned seed = 7;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (std::string_view name : {"ab", "aba", "r.admob.com", "abcabcabcabcabcabcabcabcabcabcabcabcab"}) {
+        for (int round = 0; round < 400; ++round) {
+            std::string text(next() % 160, ' ');
+            for (char& c : text) c = name[next() % name.size()];
+            if (round % 3 == 0 && !text.empty())
+                text.replace(next() % text.size(), name.size(), name);  // one whole copy somewhere
+            const std::size_t from = text.empty() ? 0 : next() % (text.size() + 1);
+            EXPECT_EQ(togglepane::hosts::findName(text, name, from), std::string_view(text).find(name, from))
+                << "name " << name << " in " << text << " from " << from;
+        }
+    }
+    EXPECT_EQ(togglepane::hosts::findName("abc", "", 0), std::string_view::npos);
 }
 
 TEST(ConfigTest, HostOfServerAddress) {

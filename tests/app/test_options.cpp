@@ -154,7 +154,7 @@ TEST_F(OptionTest, KillswitchWithoutHostsFileWritesOnlyTheBlockingLine) {
 }
 
 TEST_F(OptionTest, SpringBoardOptionsKeepTheRestOfTheFile) {
-    root.installGraphicsServices();
+    app_test::installGraphicsServices(root);
     writeSpringBoard(
         "<key>SBFakeCarrier</key><string>AT&amp;T</string><key>SBShowRSSI</key><true/>"
         "<key>Other</key><string>kept</string>");
@@ -165,7 +165,7 @@ TEST_F(OptionTest, SpringBoardOptionsKeepTheRestOfTheFile) {
     EXPECT_EQ(springBoardKey("SBShowRSSI"), foundation::plist::Value(false));
     EXPECT_EQ(springBoardKey("SBShowBatteryLevel"), foundation::plist::Value(true));
     EXPECT_FALSE(app->needsRespring());
-    EXPECT_NE(root.commands().find("SBShowRSSI"), std::string::npos) << root.commands();
+    EXPECT_NE(root.commandLog().find("SBShowRSSI"), std::string::npos) << root.commandLog();
     flip("Delete Carrier Name");
     EXPECT_EQ(springBoardKey("SBFakeCarrier"), foundation::plist::Value(" "));
     EXPECT_TRUE(IconSwitchCell::readOption("Delete Carrier Name"));
@@ -192,7 +192,7 @@ TEST_F(OptionTest, MissingOrCorruptSpringBoardFileIsNeverReplaced) {
 }
 
 TEST_F(OptionTest, ShowIconHidesThroughTheLibrary) {
-    root.installHideLibrary();
+    app_test::installHideLibrary(root);
     auto cell = IconSwitchCell::create("Show Icon");
     EXPECT_TRUE(cell->switchControl().isOn());
     cell->switchControl().userSetOn(false);

@@ -2,11 +2,9 @@
 // which goes through the same dispatcher) drives it.
 #include <gtest/gtest.h>
 
-#include "app_root.h"
+#include "app_files.h"
 
 namespace {
-
-using app_test::AppRoot;
 
 const char* const kHomeMenu = R"(title: Togglepane
 back: (none)
@@ -29,18 +27,18 @@ end
 )";
 
 TEST(SessionTest, HomeMenuActivatorAndOrderlyExit) {
-    AppRoot root;
-    root.installActivator();
-    root.installHideLibrary();
-    auto run = root.runScript(
-        "screen\n"
-        "tap Activation Methods\n"
-        "screen\n"
-        "tap Status Bar: Swipe Down\n"
-        "back\n"
-        "switch Disable Window on\n"
-        "alert OK\n"
-        "home\n");
+    test_support::TempRoot root{app_test::applicationRoot()};
+    app_test::installActivator(root);
+    app_test::installHideLibrary(root);
+    auto run = test_support::runScript(root,
+                                       "screen\n"
+                                       "tap Activation Methods\n"
+                                       "screen\n"
+                                       "tap Status Bar: Swipe Down\n"
+                                       "back\n"
+                                       "switch Disable Window on\n"
+                                       "alert OK\n"
+                                       "home\n");
     EXPECT_EQ(run.status, 0);
     const std::string activator = R"(title: Everywhere Launch
 back: Togglepane
@@ -53,13 +51,13 @@ section: Activate com.marlowe.togglepane by
     // Activator keeps its own assignment; the switch asked for a respring, which ran at exit.
     EXPECT_NE(root.read("/var/mobile/Library/Preferences/libactivator.plist").find("com.marlowe.togglepane"),
               std::string::npos);
-    EXPECT_NE(root.commands().find("respring\n"), std::string::npos) << root.commands();
+    EXPECT_NE(root.commandLog().find("respring\n"), std::string::npos) << root.commandLog();
     EXPECT_FALSE(root.exists("/var/mobile/Library/Togglepane/LaunchMore"));
 }
 
 TEST(SessionTest, WithoutActivatorTheRowOnlyLogs) {
-    AppRoot root;
-    auto run = root.runScript("tap Activation Methods\nscreen\n");
+    test_support::TempRoot root{app_test::applicationRoot()};
+    auto run = test_support::runScript(root, "tap Activation Methods\nscreen\n");
     EXPECT_NE(run.err.find("Togglepane: could not open Activator.dylib\n"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Togglepane: could not get activator LAListenerSettingsViewController class\n"),
               std::string::npos);
@@ -67,10 +65,10 @@ TEST(SessionTest, WithoutActivatorTheRowOnlyLogs) {
 }
 
 TEST(SessionTest, BlockedStartShowsOnlyTheAlertAndNoEndsIt) {
-    AppRoot root;
+    test_support::TempRoot root{app_test::applicationRoot()};
     const std::string hosts = "127.0.0.1 localhost\n0.0.0.0 r.admob.com\n";
     root.write("/etc/hosts", hosts);
-    auto run = root.runScript("screen\nalert NO\nscreen\n");
+    auto run = test_support::runScript(root, "screen\nalert NO\nscreen\n");
     EXPECT_EQ(run.status, 0);
     // "NO" ends the application: its answer comes first, and nothing after it runs.
     EXPECT_EQ(
@@ -81,16 +79,16 @@ TEST(SessionTest, BlockedStartShowsOnlyTheAlertAndNoEndsIt) {
         "  button: YES, Fix Me\n  button: NO\nend\nok\n");
     EXPECT_EQ(root.read("/etc/hosts"), hosts);
 
-    run = root.runScript("alert \"YES, Fix Me\"\nscreen\n");
+    run = test_support::runScript(root, "alert \"YES, Fix Me\"\nscreen\n");
     EXPECT_EQ(run.out, "ok\n");
     EXPECT_EQ(root.read("/etc/hosts"), "127.0.0.1 localhost\n");
-    run = root.runScript("screen\n");
+    run = test_support::runScript(root, "screen\n");
     EXPECT_EQ(run.out.substr(0, std::string("title: Togglepane\n").size()), "title: Togglepane\n");
 }
 
 TEST(SessionTest, OldSystemHidesTheNotificationRows) {
-    AppRoot root("4.2.1");
-    auto run = root.runScript("scroll App Folders\nscreen\n");
+    test_support::TempRoot root{app_test::applicationRoot("4.2.1")};
+    auto run = test_support::runScript(root, "scroll App Folders\nscreen\n");
     EXPECT_NE(run.out.find("section: iOS 5+ Notification\nsection: System Wide Options\n  row: Hide Icons"),
               std::string::npos)
         << run.out;

@@ -79,7 +79,7 @@ TEST_F(AppTest, BlockedStartAsksAndNoLeavesEverythingAlone) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->title(), "Permissions Error");
     EXPECT_EQ(shown[0]->buttonTitles(), (Lines{"YES, Fix Me", "NO"}));
-    EXPECT_EQ(shown[0]->userPressButton(1), "");
+    EXPECT_TRUE(shown[0]->userPressButton(1).ok());
     settle();
     EXPECT_EQ(exitStatus, 0);
     EXPECT_EQ(root.read("/etc/hosts"), hosts);
@@ -92,7 +92,7 @@ TEST_F(AppTest, FixMeRemovesEveryBlockingLineAndTheNextStartRuns) {
                    "# ads.mp.mydas.mobi commented\n0.0.0.0 www.marlowe-apps.net\n10.1.1.1 printer\n");
     launch();
     ASSERT_EQ(alerts().size(), 1u);
-    alerts()[0]->userPressButton(0);
+    EXPECT_TRUE(alerts()[0]->userPressButton(0).ok());
     settle();
     EXPECT_EQ(exitStatus, 0);
     EXPECT_EQ(root.read("/etc/hosts"), "127.0.0.1 localhost\n10.1.1.1 printer\n");
@@ -134,7 +134,7 @@ TEST_F(ExitTest, BothFlagsRunOnlyTheRespringTool) {
     app->setNeedsRespring();
     terminate();
     EXPECT_EQ(exitStatus, 0);
-    EXPECT_EQ(root.commands(),
+    EXPECT_EQ(root.commandLog(),
               "uid 0\nchown -R mobile:mobile /var/mobile/Documents\n"
               "uid 0\nchown -R mobile:mobile /var/mobile/Documents\nrespring\n");
     EXPECT_EQ(iconPosts, 0);
@@ -146,13 +146,13 @@ TEST_F(ExitTest, IconFlagAlonePostsTheNotificationOnce) {
     app->setNeedsIconReload();
     terminate();
     EXPECT_EQ(iconPosts, 1);
-    EXPECT_EQ(root.commands().find("respring"), std::string::npos);
+    EXPECT_EQ(root.commandLog().find("respring"), std::string::npos);
 }
 
 TEST_F(ExitTest, NeitherFlagOnlyTidiesUp) {
     terminate();
     EXPECT_EQ(iconPosts, 0);
-    EXPECT_EQ(root.commands(),
+    EXPECT_EQ(root.commandLog(),
               "uid 0\nchown -R mobile:mobile /var/mobile/Documents\n"
               "uid 0\nchown -R mobile:mobile /var/mobile/Documents\n");
     EXPECT_FALSE(root.exists(kMarker));
@@ -182,7 +182,7 @@ class MenuTest : public AppTest {
         menu->table().layoutIfNeeded();
         auto result = menu->table().userTapRow({section, row});
         settle();
-        return result;
+        return result ? std::string() : result.error().message();
     }
     std::string top() { return app->navController()->topViewController()->title(); }
     std::shared_ptr<togglepane::StartView> menu;

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/temp_root.h"
+#include "support/run.h"
+#include "support/temp_root.h"
 
 namespace fs = std::filesystem;
 
@@ -144,16 +145,16 @@ TEST(Artwork, DrawingEachSourceAgainGivesTheCommittedImage) {
                "are not drawn again";
     std::vector<std::string> problems;
     const std::vector<Entry> entries = readList(&problems);
-    testing_support::TempRoot scratch;
+    test_support::TempRoot scratch(test_support::RootOptions().notShared());
     std::set<std::string> failing;
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
         const std::string drawn = scratch.path() + "/" + std::to_string(i) + ".png";
-        const std::string command = "'" + renderer + "' --zoom " + std::to_string(entry.zoom) +
-                                    " --output '" + drawn + "' '" +
-                                    (kSource / "scripts/artwork" / entry.svg).string() + "'";
+        const test_support::Run drawing =
+            test_support::run({renderer, "--zoom", std::to_string(entry.zoom), "--output", drawn,
+                               (kSource / "scripts/artwork" / entry.svg).string()});
         Pixels committed, again;
-        if (std::system(command.c_str()) != 0 || !decode(drawn, &again)) {
+        if (drawing.status != 0 || !decode(drawn, &again)) {
             problems.push_back(entry.png + ": rsvg-convert could not draw " + entry.svg);
         } else if (!decode(kSource / entry.png, &committed)) {
             problems.push_back(entry.png + " is not a readable PNG");

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fault_root.h"
+#include "faults.h"
 #include "foundation/files.h"
 #include "foundation/plist.h"
 #include "foundation/web_clip.h"
@@ -18,6 +18,8 @@
 #include "requests.h"
 #include "respring.h"
 #include "substrate/substrate_listing.h"
+#include "support/run.h"
+#include "support/temp_root.h"
 #include "themes/theme_files.h"
 #include "toggles/toggle_store.h"
 
@@ -44,53 +46,31 @@ const char* kTour =
     "home\n";
 
 // A root laid out like the embedded default one, with the application's bundle and the stand-in commands.
-void layDefaultRoot(const faults::FaultRoot& root) {
-    fs::copy(EMBEDDED_ROOT_DIR, root.root(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+void layDefaultRoot(const test_support::TempRoot& root) {
+    fs::copy(fs::path(test_support::sourceDir()) / "device", root.path(),
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     fs::create_directories(root.real("/Applications/Togglepane.app"));
-    fs::copy(APP_BUNDLE_DIR, root.real("/Applications/Togglepane.app"), fs::copy_options::recursive);
-    fs::create_directories(root.real("/usr/bin"));
+    fs::copy(fs::path(test_support::sourceDir()) / "app/bundle", root.real("/Applications/Togglepane.app"),
+             fs::copy_options::recursive);
     for (const char* command : {"chown", "killall", "uicache", "launchctl", "ifconfig", "edge"})
-        fs::copy_file(std::string(STANDIN_BIN_DIR) + "/" + command,
-                      root.real(std::string("/usr/bin/") + command), fs::copy_options::overwrite_existing);
+        root.installStandIn(command);
     for (const char* dir : {"/tmp", "/var/log", "/var/run", "/var/mobile/Documents"})
         fs::create_directories(root.real(dir));
 }
 
-struct ProgramRun {
-    int status = -1;  // exit status; -1 when killed by a signal
-    std::string out;
-};
+using ProgramRun = test_support::Run;
 
 // Runs the togglepane program on the root with `script` on its input, from `workingDir`, optionally as the
 // unprivileged user "nobody" (uid and gid 65534).
 ProgramRun runProgram(const std::string& root, const std::string& script, const std::string& workingDir,
                       bool asNobody) {
-    int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) return {};
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        ::dup2(out[1], 2);
-        ::close(in[1]);
-        ::close(out[0]);
-        if (::chdir(workingDir.c_str()) != 0) ::_exit(126);
-        if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
-        ::execl(TOGGLEPANE_PROGRAM, "togglepane", "--root", root.c_str(), "--script", "--verbose", nullptr);
-        ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    (void)!::write(in[1], script.data(), script.size());
-    ::close(in[1]);
-    ProgramRun run;
-    char buffer[65536];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, n);
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    test_support::RunOptions options;
+    options.input = script;
+    options.errorsToOutput = true;
+    options.workingDirectory = workingDir;
+    options.asNobody = asNobody;
+    return test_support::run({test_support::applicationProgram(), "--root", root, "--script", "--verbose"},
+                             options);
 }
 
 std::vector<std::string> hostileNames() {
@@ -118,22 +98,22 @@ std::string nameOfLength(std::size_t length, const std::string& suffix) {
 }  // namespace
 
 TEST(BadRoots, ReadOnlyRootChangesNothingAndCrashesNothing) {
-    faults::FaultRoot root;
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     layDefaultRoot(root);
     root.write("/System/Library/CoreServices/SystemVersion.plist",
                plist::serialize(plist::Dict{{"ProductVersion", "3.1.3"}}, plist::Format::Xml));
     const bool privileged = ::geteuid() == 0;
     // As root, the unprivileged user cannot write a root-owned tree; otherwise take the write bits away.
     if (!privileged) {
-        for (auto& entry : fs::recursive_directory_iterator(root.root()))
+        for (auto& entry : fs::recursive_directory_iterator(root.path()))
             fs::permissions(
                 entry.path(),
                 fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
                 fs::perm_options::replace | fs::perm_options::nofollow);
     }
-    const auto before = faults::fingerprint(root.top());
+    const auto before = test_support::fingerprint(root.top());
 
-    ProgramRun run = runProgram(root.root(), kTour, "/", privileged);
+    ProgramRun run = runProgram(root.path(), kTour, "/", privileged);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("title: Togglepane"), std::string::npos) << run.out;
 
@@ -148,7 +128,7 @@ TEST(BadRoots, ReadOnlyRootChangesNothingAndCrashesNothing) {
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    const auto after = faults::fingerprint(root.top());
+    const auto after = test_support::fingerprint(root.top());
     std::vector<std::string> changed;
     for (const auto& [path, print] : after)
         if (before.count(path) == 0 || before.at(path) != print) changed.push_back(path);
@@ -156,7 +136,7 @@ TEST(BadRoots, ReadOnlyRootChangesNothingAndCrashesNothing) {
         if (after.count(path) == 0) changed.push_back(path + " (gone)");
     EXPECT_TRUE(changed.empty()) << "changed: " << changed.front();
     if (!privileged) {
-        for (auto& entry : fs::recursive_directory_iterator(root.root()))
+        for (auto& entry : fs::recursive_directory_iterator(root.path()))
             fs::permissions(entry.path(), fs::perms::owner_write,
                             fs::perm_options::add | fs::perm_options::nofollow);
     }
@@ -168,7 +148,7 @@ TEST(BadRoots, ReadOnlyRootChangesNothingAndCrashesNothing) {
 TEST(BadRoots, LinksWhereTheAdFilesGoNeverLeadOutOfTheRoot) {
     for (bool documentsIsALink : {false, true}) {
         SCOPED_TRACE(documentsIsALink ? "Documents is a link" : "its files are links");
-        faults::FaultRoot root;
+        test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
         layDefaultRoot(root);
         const std::string outside = root.outside();
         std::ofstream(outside + "/mobclix.db") << "someone's database";
@@ -191,7 +171,7 @@ TEST(BadRoots, LinksWhereTheAdFilesGoNeverLeadOutOfTheRoot) {
         ASSERT_TRUE(fs::exists(root.real(documents + "/mobclix.db")));
         const auto before = root.outsidePrint();
 
-        ProgramRun run = runProgram(root.root(), "screen\nhome\n", outside, false);
+        ProgramRun run = runProgram(root.path(), "screen\nhome\n", outside, false);
         EXPECT_EQ(run.status, 0) << run.out;
         EXPECT_EQ(root.outsidePrint(), before);
         EXPECT_FALSE(fs::exists(outside + "/admob"));
@@ -201,7 +181,7 @@ TEST(BadRoots, LinksWhereTheAdFilesGoNeverLeadOutOfTheRoot) {
 }
 
 TEST(BadRoots, MissingFoldersAreEmptyLists) {
-    faults::FaultRoot root;
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     const auto outside = root.outsidePrint();
     auto toggles = togglepane::toggles::installedToggles();
     EXPECT_TRUE(!toggles && toggles.error().code == foundation::ErrorCode::NotFound);
@@ -212,13 +192,13 @@ TEST(BadRoots, MissingFoldersAreEmptyLists) {
     RebuildCache();
     GenericCommand("absent");
 
-    ProgramRun run = runProgram(root.root(), kTour, root.outside(), false);
+    ProgramRun run = runProgram(root.path(), kTour, root.outside(), false);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(root.outsidePrint(), outside);
 }
 
 TEST(BadRoots, HostileNamesInEveryListedFolder) {
-    faults::FaultRoot root;
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     layDefaultRoot(root);
     root.write("/System/Library/CoreServices/SystemVersion.plist",
                plist::serialize(plist::Dict{{"ProductVersion", "3.1.3"}}, plist::Format::Xml));
@@ -291,7 +271,7 @@ TEST(BadRoots, HostileNamesInEveryListedFolder) {
     EXPECT_EQ(system->count("com.hostile.new\nline"), 1u);
     EXPECT_EQ(system->count("com.hostile.long"), 1u);
 
-    ProgramRun run = runProgram(root.root(), kTour, root.outside(), false);
+    ProgramRun run = runProgram(root.path(), kTour, root.outside(), false);
     EXPECT_EQ(run.status, 0) << run.out;
 
     EXPECT_EQ(root.outsidePrint(), outside);

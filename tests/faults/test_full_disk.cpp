@@ -8,13 +8,14 @@
 
 #include <functional>
 
-#include "fault_root.h"
+#include "faults.h"
 #include "foundation/defaults.h"
 #include "foundation/files.h"
 #include "foundation/plist.h"
 #include "options/springboard_prefs.h"
 #include "respring.h"
 #include "shell/hosts_file.h"
+#include "support/temp_root.h"
 
 namespace plist = foundation::plist;
 
@@ -64,7 +65,7 @@ std::string big(char fill) {
 }  // namespace
 
 TEST(FullDisk, PreferencesKeepTheirOldFile) {
-    faults::FaultRoot root;
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     const std::string path = "/var/mobile/Library/Preferences/com.marlowe.togglepane.plist";
     ASSERT_TRUE(foundation::files::mkdirs("/var/mobile/Library/Preferences"));
     {
@@ -90,7 +91,7 @@ TEST(FullDisk, PreferencesKeepTheirOldFile) {
 }
 
 TEST(FullDisk, SpringBoardFileHostsFileAndCacheKeepTheirOldFiles) {
-    faults::FaultRoot root;
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     ASSERT_TRUE(foundation::files::mkdirs("/var/mobile/Library/Preferences"));
     ASSERT_TRUE(togglepane::springboard::writePreferences({{"SBShowRSSI", true}}));
     root.write("/etc/hosts", "127.0.0.1\tlocalhost\n");

@@ -13,13 +13,14 @@
 #include <thread>
 
 #include "config.h"
-#include "fault_root.h"
+#include "faults.h"
 #include "foundation/defaults.h"
 #include "foundation/files.h"
 #include "foundation/plist.h"
 #include "options/springboard_prefs.h"
 #include "respring.h"
 #include "shell/hosts_file.h"
+#include "support/temp_root.h"
 
 namespace plist = foundation::plist;
 
@@ -59,7 +60,7 @@ std::string blob(char fill) {
 }  // namespace
 
 TEST(FAULTS_SUITE(KillDuringWrites), PreferencesHoldOldOrNewValue) {
-    faults::FaultRoot root;
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     ASSERT_TRUE(foundation::files::mkdirs("/var/mobile/Library/Preferences"));
     const std::string path = "/var/mobile/Library/Preferences/com.marlowe.togglepane.plist";
     killWhileWriting(
@@ -88,7 +89,7 @@ TEST(FAULTS_SUITE(KillDuringWrites), PreferencesHoldOldOrNewValue) {
 }
 
 TEST(FAULTS_SUITE(KillDuringWrites), SpringBoardFileHoldsOldOrNewDictionary) {
-    faults::FaultRoot root;
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     ASSERT_TRUE(foundation::files::mkdirs("/var/mobile/Library/Preferences"));
     auto dictFor = [](int i) {
         plist::Dict dict{{"SBShowRSSI", i % 2 == 1}, {"SBFakeCarrier", blob(i % 2 ? 'n' : 'o')}};
@@ -106,7 +107,7 @@ TEST(FAULTS_SUITE(KillDuringWrites), SpringBoardFileHoldsOldOrNewDictionary) {
 }
 
 TEST(FAULTS_SUITE(KillDuringWrites), HostsFileHoldsOldOrNewLines) {
-    faults::FaultRoot root;
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     std::vector<std::string> old = {"127.0.0.1\tlocalhost\n"};
     for (int i = 0; i < 20000; ++i) old.push_back("127.0.0.1 ads" + std::to_string(i) + ".example\n");
     std::vector<std::string> blocked = old;
@@ -138,7 +139,7 @@ TEST(FAULTS_SUITE(KillDuringWrites), HostsFileHoldsOldOrNewLines) {
 }
 
 TEST(FAULTS_SUITE(KillDuringWrites), InstallationCacheHoldsOldOrNewSystemEntry) {
-    faults::FaultRoot root;
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     const std::string cache = "/var/mobile/Library/Caches/com.apple.mobile.installation.plist";
     root.write("/System/Library/CoreServices/SystemVersion.plist",
                plist::serialize(plist::Dict{{"ProductVersion", "3.1.3"}}, plist::Format::Xml));

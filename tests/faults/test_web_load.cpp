@@ -12,8 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "fault_root.h"
+#include "faults.h"
 #include "foundation/runloop.h"
+#include "support/temp_root.h"
 #include "web/server.h"
 
 namespace {
@@ -35,12 +36,12 @@ long residentKilobytes() {
 }  // namespace
 
 TEST(FAULTS_SUITE(WebLoad), FiftyClientsWhileTimersFire) {
-    faults::FaultRoot root;
+    test_support::TempRoot root(test_support::RootOptions().exportedToo().besideOutside());
     foundation::RunLoop& loop = foundation::RunLoop::main();
     std::map<int, int> lastSeen;  // client -> last sequence number dispatched (main thread only)
     long dispatched = 0, outOfOrder = 0, ticks = 0;
     web::Server::Options options;
-    options.deviceRoot = root.root();
+    options.deviceRoot = root.path();
     web::Server server(
         options,
         [&] {

@@ -19,27 +19,19 @@
 #include "foundation/files.h"
 #include "foundation/log.h"
 #include "shell/hosts_file.h"
+#include "support/temp_root.h"
 
 namespace fuzzing {
 
 // A device root for the whole run, removed when the program ends.
 inline const std::string& hostsFuzzRoot() {
-    static const std::string root = [] {
-        char pattern[] = "/tmp/fuzz-hosts-XXXXXX";
-        std::string path = ::mkdtemp(pattern) ? pattern : "";
+    static const test_support::TempRoot root;
+    static const std::string path = [] {
         foundation::setLogToSyslog(false);
-        foundation::Device::setShared(foundation::Device(path));
-        foundation::ignore(foundation::files::mkdirs("/etc"));
-        static struct Remover {
-            std::string path;
-            ~Remover() {
-                std::error_code ignored;
-                if (!path.empty()) std::filesystem::remove_all(path, ignored);
-            }
-        } remover{path};
-        return path;
+        foundation::ignore(foundation::files::mkdirs("/etc"));  // a failure shows in the first write
+        return root.path();
     }();
-    return root;
+    return path;
 }
 
 inline void exerciseHosts(const std::uint8_t* data, std::size_t size) {

@@ -14,27 +14,19 @@
 #include "foundation/log.h"
 #include "foundation/runloop.h"
 #include "sample/sample_screen.h"
+#include "support/temp_root.h"
 #include "ui/script_driver.h"
 #include "ui/ui.h"
 
 namespace fuzzing {
 
 inline void scriptFuzzRoot() {
-    static struct Root {
-        std::string path;
-        Root() {
-            char pattern[] = "/tmp/fuzz-script-XXXXXX";
-            if (!::mkdtemp(pattern)) std::abort();
-            path = pattern;
-            foundation::setLogToSyslog(false);
-            foundation::Device::setShared(foundation::Device(path));
-            if (!sample::installBundle()) std::abort();
-        }
-        ~Root() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    } root;
+    static const test_support::TempRoot root;
+    static const bool installed = [] {
+        foundation::setLogToSyslog(false);
+        return sample::installBundle();
+    }();
+    if (!installed) std::abort();
 }
 
 inline bool answerIsWellFormed(const std::string& answer) {

@@ -24,6 +24,7 @@
 #include <system_error>
 
 #include "foundation/log.h"
+#include "support/temp_root.h"
 #include "web/security.h"
 #include "web/server.h"
 
@@ -32,6 +33,8 @@ namespace fuzzing {
 inline constexpr const char* kOutsideSecret = "OUTSIDE-SECRET-7f3a91";
 
 struct WebFuzzServer {
+    test_support::TempRoot temp{
+        test_support::RootOptions().notShared().besideOutside()};  // the server is given the root
     std::string top;  // holds "root" (the device root) and "outside"
     std::unique_ptr<web::Server> server;
     std::atomic<int> dispatched{0};
@@ -39,11 +42,8 @@ struct WebFuzzServer {
     WebFuzzServer() {
         namespace fs = std::filesystem;
         foundation::setLogToSyslog(false);
-        char pattern[] = "/tmp/fuzz-web-XXXXXX";
-        if (!::mkdtemp(pattern)) std::abort();
-        top = pattern;
+        top = temp.top();
         fs::create_directories(top + "/root/var/mobile");
-        fs::create_directories(top + "/outside");
         std::ofstream(top + "/root/var/mobile/inside.png") << "inside";
         std::ofstream(top + "/outside/secret.png") << kOutsideSecret;
         std::error_code ignored;
@@ -63,11 +63,7 @@ struct WebFuzzServer {
             });
         if (!server->start()) std::abort();
     }
-    ~WebFuzzServer() {
-        server->stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(top, ignored);
-    }
+    ~WebFuzzServer() { server->stop(); }
 
     static bool replyComplete(const std::string& reply) {
         std::size_t end = reply.find("\r\n\r\n");

@@ -15,17 +15,17 @@
 
 #include "app/themes/theme_files.h"
 #include "foundation/plist.h"
-#include "temp_root.h"
+#include "support/run.h"
+#include "support/temp_root.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace plist = foundation::plist;
 
-std::string sourceDir() {
-    const char* dir = std::getenv("TOGGLEPANE_SOURCE_DIR");
-    return dir != nullptr ? dir : ".";
-}
+using test_support::slurp;
+using test_support::sourceDir;
+
 std::string deviceDir() {
     return sourceDir() + "/device";
 }
@@ -34,13 +34,6 @@ std::string bundleDir() {
 }
 std::string dev(const std::string& devicePath) {
     return deviceDir() + devicePath;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 plist::Dict dictAt(const std::string& realPath) {
@@ -249,22 +242,13 @@ TEST(DeviceTree, WebClipsAddOnsAndSystemFiles) {
 }
 
 int runScript(const std::string& path, const char* root) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (root != nullptr)
-            setenv("TOGGLEPANE_ROOT", root, 1);
-        else
-            unsetenv("TOGGLEPANE_ROOT");
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    test_support::RunOptions options;
+    options.environment["TOGGLEPANE_ROOT"] = root ? std::optional<std::string>(root) : std::nullopt;
+    return test_support::run({path}, options).status;
 }
 
 TEST(DeviceTree, CommandFilesRecordTheirRunInTheRootOnly) {
-    outside_test::TempRoot root;
+    test_support::TempRoot root(test_support::RootOptions().exportedToo());
     std::vector<std::string> commands;
     for (const auto& entry : fs::directory_iterator(dev("/var/mobile/Library/Togglepane/Commands")))
         commands.push_back(entry.path().string());

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "graphicsservices/graphicsservices.h"
-#include "temp_root.h"
+#include "support/temp_root.h"
 
 namespace {
 
-using outside_test::TempRoot;
+using test_support::TempRoot;
 
 class GraphicsServices : public ::testing::Test {
   protected:
@@ -30,7 +30,7 @@ class GraphicsServices : public ::testing::Test {
 };
 
 TEST_F(GraphicsServices, RecordsEachCallAsOneLineInOrder) {
-    TempRoot root;
+    TempRoot root(test_support::RootOptions().exportedToo());
     root.write("/var/log/commands.log", "killall SpringBoard\n");
     send_("com.apple.springboard", "SBShowBatteryLevel");
     send_("com.apple.springboard", "SBShowRSSI");
@@ -41,7 +41,7 @@ TEST_F(GraphicsServices, RecordsEachCallAsOneLineInOrder) {
 }
 
 TEST_F(GraphicsServices, CreatesTheLogFolderAndKeepsOddArgumentsOnOneLine) {
-    TempRoot root;
+    TempRoot root(test_support::RootOptions().exportedToo());
     send_("com.apple.springboard", "SBShowGSMRSSI\nforged line");
     send_(nullptr, nullptr);
     EXPECT_EQ(root.read(GRAPHICS_SERVICES_LOG_PATH),

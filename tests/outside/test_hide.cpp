@@ -9,11 +9,11 @@
 
 #include "foundation/plist.h"
 #include "hide/hide.h"
-#include "temp_root.h"
+#include "support/temp_root.h"
 
 namespace {
 
-using outside_test::TempRoot;
+using test_support::TempRoot;
 
 class HideLibrary : public ::testing::Test {
   protected:
@@ -48,7 +48,7 @@ class HideLibrary : public ::testing::Test {
 };
 
 TEST_F(HideLibrary, AnswersYesOnlyWhenItMadeAChange) {
-    TempRoot root;
+    TempRoot root(test_support::RootOptions().exportedToo());
     EXPECT_FALSE(isHidden_("com.apple.stocks"));
     EXPECT_TRUE(hide_("com.apple.stocks"));
     EXPECT_TRUE(isHidden_("com.apple.stocks"));
@@ -60,7 +60,7 @@ TEST_F(HideLibrary, AnswersYesOnlyWhenItMadeAChange) {
 }
 
 TEST_F(HideLibrary, KeepsIdentifiersExactlyInAFileOfTheRoot) {
-    TempRoot root;
+    TempRoot root(test_support::RootOptions().exportedToo());
     const char* ids[] = {"com.apple.mobileslideshow-Camera", "3A7F0C9E5B6D4E21A8B9C0D1E2F31415",
                          "com.orvk.marlowe.togglepane", "name with spaces & <xml> \"quotes\""};
     for (const char* id : ids) EXPECT_TRUE(hide_(id)) << id;
@@ -72,7 +72,7 @@ TEST_F(HideLibrary, KeepsIdentifiersExactlyInAFileOfTheRoot) {
 }
 
 TEST_F(HideLibrary, ReadsTheSeededListAndRemovesEveryCopyOnUnhide) {
-    TempRoot root;
+    TempRoot root(test_support::RootOptions().exportedToo());
     root.write(HIDE_LIBRARY_STATE_PATH,
                foundation::plist::serialize(
                    foundation::plist::Dict{{"HiddenIcons", foundation::plist::Array{"a", "b", "a"}},
@@ -87,7 +87,7 @@ TEST_F(HideLibrary, ReadsTheSeededListAndRemovesEveryCopyOnUnhide) {
 }
 
 TEST_F(HideLibrary, NeverSavesOverAFileItCannotRead) {
-    TempRoot root;
+    TempRoot root(test_support::RootOptions().exportedToo());
     const std::string garbage = "<?xml version=\"1.0\"?><plist><dict><key>Hidden";
     root.write(HIDE_LIBRARY_STATE_PATH, garbage);
     EXPECT_FALSE(isHidden_("com.apple.stocks"));
@@ -104,7 +104,7 @@ TEST_F(HideLibrary, NeverSavesOverAFileItCannotRead) {
 
 TEST_F(HideLibrary, DoesNothingWithoutARootOrAnIdentifier) {
     {
-        TempRoot root;
+        TempRoot root(test_support::RootOptions().exportedToo());
         EXPECT_FALSE(hide_(nullptr));
         EXPECT_FALSE(hide_(""));
         EXPECT_FALSE(isHidden_(nullptr));
@@ -120,7 +120,7 @@ TEST_F(HideLibrary, DoesNothingWithoutARootOrAnIdentifier) {
 }
 
 TEST_F(HideLibrary, ConcurrentCallersLoseNoUpdate) {
-    TempRoot root;
+    TempRoot root(test_support::RootOptions().exportedToo());
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([this, t] {

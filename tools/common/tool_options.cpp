@@ -13,14 +13,14 @@ void addToolOptions(CLI::App& app, ToolOptions& options, bool withVerbose) {
     if (withVerbose) app.add_flag("--verbose", options.verbose, "log lines to stderr as well");
 }
 
-bool applyToolOptions(const char* program, const ToolOptions& options, bool rootRequired) {
+bool applyToolOptions(const char* program, ToolOptions& options, bool rootRequired) {
     if (rootRequired || options.root || std::getenv("TOGGLEPANE_ROOT") != nullptr) {
         auto device = foundation::Device::fromOptions(options.root);
         if (!device) {
             std::fprintf(stderr, "%s: %s\n", program, device.error().message().c_str());
             return false;
         }
-        foundation::Device::setShared(*device);
+        options.deviceRoot.emplace(std::move(*device));
     }
     foundation::setLogProgramName(program);
     foundation::setLogVerbose(options.verbose);

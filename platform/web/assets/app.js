@@ -5,11 +5,13 @@
 const windowEl = document.getElementById('window');
 const overlayEl = document.getElementById('overlay');
 const noticeEl = document.getElementById('notice');
+const carrierEl = document.getElementById('carrier');
 
 const page = {
   seq: -1,            // seq of the snapshot drawn last
   openedSeq: 0,       // last openURL shown
   ended: false,
+  name: '',           // the application's name, from the snapshot
   focusBeforeAlert: null,  // selector of what had the focus when the alert came
   userScroll: new Map(),  // table id -> time of the user's last scroll
   pendingText: new Map(), // text field id -> timer of an unsent text event
@@ -82,7 +84,7 @@ function ended() {
   page.ended = true;
   page.stream?.close();
   windowEl.replaceChildren();
-  overlayEl.replaceChildren(el('div', 'ended', 'Togglepane has ended.'));
+  overlayEl.replaceChildren(el('div', 'ended', `${page.name || 'The application'} has ended.`));
   notice('The application ended. Start it again to continue.');
   const home = homeScreen();
   if (home) setTimeout(() => location.assign(home), 300);
@@ -154,6 +156,7 @@ function draw(snap) {
     if (snap.seq < page.seq) return;  // an older answer overtaken by a newer stream message
     page.seq = snap.seq;
   }
+  drawName(snap.name);
   const focused = focusedThing();
   noteTransition(snap.nav);
   drawNav(snap.nav);
@@ -165,6 +168,14 @@ function draw(snap) {
     page.openedSeq = snap.opened.seq;
     notice('The application opened an address:', snap.opened.url, snap.opened.link);
   }
+}
+
+// The application's name: the tab's title and the status bar's text, and what the page says when it ends.
+function drawName(name) {
+  if (typeof name !== 'string' || name === page.name) return;
+  page.name = name;
+  document.title = name;
+  carrierEl.textContent = name;
 }
 
 // Keeps the elements of views that did not change (their images, scroll positions, frames, focus) and

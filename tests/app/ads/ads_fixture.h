@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "ads/alt_ads.h"
-#include "app/app_root.h"
+#include "app/app_files.h"
 #include "config.h"
 #include "foundation/log.h"
 #include "foundation/runloop.h"
 #include "maker_server.h"
+#include "ui/front_end.h"
 #include "ui/ui.h"
 
 class AdsTest : public ::testing::Test {
@@ -101,7 +102,7 @@ class AdsTest : public ::testing::Test {
     }
     ui::View* top() const { return banner->subviews().back().get(); }
 
-    app_test::AppRoot root;
+    test_support::TempRoot root{app_test::applicationRoot()};
     makerserver::MakerServer server{{}};
     togglepane::config::Settings saved;
     std::vector<std::string> logs;

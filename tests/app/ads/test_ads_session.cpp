@@ -1,14 +1,11 @@
 // The togglepane program and the makerserver program together, as the demo runs them: the banner shows
 // the ads at the bottom of the window and rotates to the next source when one has none.
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
+#include <optional>
 #include <thread>
 
 #include "ads_fixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -20,32 +17,26 @@ class AdsSessionTest : public ::testing::Test {
                    "<string>lo</string></dict></plist>\n");
     }
     void TearDown() override {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-        }
+        if (server) server->stop(SIGTERM);
     }
     // Starts the makerserver program with `args`; answers its address.
     std::string startServer(std::vector<std::string> args) {
         const std::string portFile = root.real("/tmp/maker.port");
         args.insert(args.begin(), {MAKERSERVER_PROGRAM, "--port", "0", "--port-file", portFile});
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&pid, MAKERSERVER_PROGRAM, nullptr, nullptr, argv.data(), environ) != 0) return "";
+        server.emplace(test_support::Child::start(args));
+        if (server->pid() < 0) return "";
         for (int i = 0; i < 500 && !std::filesystem::exists(portFile); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return "http://127.0.0.1:" + std::to_string(std::stoi(root.read("/tmp/maker.port")));
     }
-    app_test::AppRoot root;
-    pid_t pid = -1;
+    test_support::TempRoot root{app_test::applicationRoot()};
+    std::optional<test_support::Child> server;
 };
 
 TEST_F(AdsSessionTest, BannerRotatesFromMobclixToAdMob) {
     const std::string url = startServer({"--order", "2:30,0:45,1:20", "--mobclix", "noad"});
     ASSERT_FALSE(url.empty());
-    auto run = root.runScript("wait 1.5\nscreen\n", {"--maker-server", url});
+    auto run = test_support::runScript(root, "wait 1.5\nscreen\n", {"--maker-server", url});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("web: " + url + "/admob/ad?unit=a3f09c71d2b84e5"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("Order is 2, 0, 1"), std::string::npos) << run.err;
@@ -56,7 +47,7 @@ TEST_F(AdsSessionTest, BannerRotatesFromMobclixToAdMob) {
 
 TEST_F(AdsSessionTest, HouseAdShowsAtTheBottomOfTheWindow) {
     const std::string url = startServer({"--order", "3:30,0:45,1:20"});
-    auto run = root.runScript("wait 1.5\nscreen --json\n", {"--maker-server", url});
+    auto run = test_support::runScript(root, "wait 1.5\nscreen --json\n", {"--maker-server", url});
     const auto from = run.out.find('{'), to = run.out.rfind('}');
     ASSERT_NE(from, std::string::npos) << run.out;
     auto json = nlohmann::json::parse(run.out.substr(from, to - from + 1), nullptr, false);

@@ -25,7 +25,7 @@ TEST_F(HouseAdTest, ShowsTheMakersPageWithItsTwoLinks) {
 }
 
 TEST_F(HouseAdTest, OutsideLinkOpensOutsideAndTheBannerStays) {
-    EXPECT_EQ(web->userFollowLink("http://example.org/togglepane-themes"), "");
+    EXPECT_TRUE(web->userFollowLink("http://example.org/togglepane-themes").ok());
     settle();
     EXPECT_EQ(opened, (std::vector<std::string>{"http://example.org/togglepane-themes"}));
     EXPECT_EQ(web->url(), server.url() + "/togglepane.php");
@@ -34,7 +34,7 @@ TEST_F(HouseAdTest, OutsideLinkOpensOutsideAndTheBannerStays) {
 }
 
 TEST_F(HouseAdTest, MakersLinkLoadsInsideTheBanner) {
-    web->userFollowLink("/moreinfo/TogglepaneCL.php");
+    EXPECT_TRUE(web->userFollowLink("/moreinfo/TogglepaneCL.php").ok());
     ASSERT_TRUE(waitFor([this] { return count("AltAds received an ad\n") == 2; }));
     EXPECT_EQ(web->url(), server.url() + "/moreinfo/TogglepaneCL.php");
     EXPECT_NE(web->content().find("change log"), std::string::npos);
@@ -42,7 +42,7 @@ TEST_F(HouseAdTest, MakersLinkLoadsInsideTheBanner) {
 }
 
 TEST_F(HouseAdTest, AboutIsRefusedWithoutOpeningAnything) {
-    web->userFollowLink("about:blank");
+    EXPECT_TRUE(web->userFollowLink("about:blank").ok());
     settle();
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(web->url(), server.url() + "/togglepane.php");
@@ -50,7 +50,7 @@ TEST_F(HouseAdTest, AboutIsRefusedWithoutOpeningAnything) {
 
 TEST_F(HouseAdTest, AHostThatOnlyBeginsLikeTheMakersOpensOutside) {
     const std::string lookAlike = server.url() + "1/togglepane.php";  // another port
-    web->userFollowLink(lookAlike);
+    EXPECT_TRUE(web->userFollowLink(lookAlike).ok());
     settle();
     EXPECT_EQ(opened, (std::vector<std::string>{lookAlike}));
     EXPECT_EQ(web->url(), server.url() + "/togglepane.php");
@@ -63,7 +63,7 @@ TEST_F(HouseAdTest, AdLinksOfTheNetworksOpenOutside) {
     ASSERT_TRUE(waitFor([this] { return banner->adMobView()->hasAd(); }));
     auto* content = dynamic_cast<ui::WebView*>(banner->adMobView()->subviews().front().get());
     ASSERT_NE(content, nullptr);
-    content->userFollowLink("http://example.org/admob/0");
+    EXPECT_TRUE(content->userFollowLink("http://example.org/admob/0").ok());
     EXPECT_EQ(opened, (std::vector<std::string>{"http://example.org/admob/0"}));
 }
 

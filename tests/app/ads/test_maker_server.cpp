@@ -67,7 +67,7 @@ TEST(MakerServer, RefusesAnAddressOtherThanLoopback) {
 }
 
 TEST(MakerServer, ChangeLogComesFromTheDocumentRoot) {
-    app_test::AppRoot root;
+    test_support::TempRoot root{app_test::applicationRoot()};
     root.write("/var/www/moreinfo/TogglepaneCL.php", "<p>local log</p>");
     makerserver::MakerServer::Options options;
     options.documentRoot = root.real("/var/www");

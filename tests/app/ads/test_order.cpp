@@ -175,11 +175,11 @@ TEST_F(OldSystemAdsTest, FailedFetchBecomesAdMobMobclixHouseAd) {
 namespace {
 
 TEST(AdBlockCheck, AnyLineNamingTheAdHostsBlocks) {
-    app_test::AppRoot root;
+    test_support::TempRoot root{app_test::applicationRoot()};
     root.makeShared();
     using togglepane::AltAds;
     EXPECT_FALSE(AltAds::isAdBlockingEnabled());
-    root.write("/etc/hosts", std::string(app_test::AppRoot::kDefaultHosts) + "0.0.0.0 r.admob.com\n");
+    root.write("/etc/hosts", std::string(test_support::kDefaultHosts) + "0.0.0.0 r.admob.com\n");
     EXPECT_TRUE(AltAds::isAdBlockingEnabled());
     root.write("/etc/hosts", "127.0.0.1 localhost\n#127.0.0.1 www.marlowe-apps.net\n");
     EXPECT_TRUE(AltAds::isAdBlockingEnabled());

@@ -13,7 +13,7 @@ namespace icons_test {
 namespace fs = std::filesystem;
 
 // Copies the parts of the embedded device root that list applications into `root`, and sets the model.
-inline void seedApplications(const app_test::AppRoot& root, const std::string& model) {
+inline void seedApplications(const test_support::TempRoot& root, const std::string& model) {
     const fs::path device = fs::path(TOGGLEPANE_TEST_SOURCE_DIR) / "device";
     for (const char* part : {"Applications", "var/mobile/Applications", "var/mobile/Library/Caches",
                              "var/mobile/Library/WebClips"}) {

@@ -65,7 +65,7 @@ class HiddenIcons40iPod : public IconsTest {
 }  // namespace
 
 TEST_F(IconScreens, HiddenIconsFollowTheLibraryAndFlagTheReload) {
-    root.installHideLibrary();
+    app_test::installHideLibrary(root);
     ASSERT_TRUE(hide::HideIconViaDisplayId("com.apple.Maps"));
 
     auto controller = PoofController::create();
@@ -115,7 +115,7 @@ TEST_F(IconScreens, WithoutTheLibraryEverySwitchIsOnAndNothingIsFlagged) {
 }
 
 TEST_F(HiddenIcons40iPod, RoleIdentifiersGoToTheLibraryAsListed) {
-    root.installHideLibrary();
+    app_test::installHideLibrary(root);
     auto poof = appear<PoofController, Poof>(PoofController::create());
     auto videos = rowFor<IconStateCell>(*poof, "com.apple.mobileipod-VideoPlayer");
     ASSERT_TRUE(videos);
@@ -238,7 +238,7 @@ TEST_F(IconScreens, FixBlanksKeepsListedEntriesInOrderAndEndsWithARespring) {
     controller->editButtonTapped();
     EXPECT_EQ(dock(), (std::vector<std::string>{kRadar, "com.apple.Maps", "com.apple.mobilemail"}));
     EXPECT_EQ(exitStatus, 0);
-    EXPECT_NE(root.commands().find("respring"), std::string::npos);
+    EXPECT_NE(root.commandLog().find("respring"), std::string::npos);
 }
 
 TEST_F(IconScreens, FolderAlertShowsTheRecordedPath) {
@@ -249,7 +249,7 @@ TEST_F(IconScreens, FolderAlertShowsTheRecordedPath) {
         auto row = rowFor<FolderCell>(*folder, id);
         EXPECT_TRUE(row) << id;
         auto index = std::find(folder->apps().begin(), folder->apps().end(), id) - folder->apps().begin();
-        EXPECT_EQ(folder->table().userTapRow({0, int(index)}), "");
+        EXPECT_TRUE(folder->table().userTapRow({0, int(index)}).ok());
         settle();
         auto shown = alerts();
         EXPECT_EQ(shown.size(), 1u);

@@ -12,21 +12,21 @@ namespace plist = foundation::plist;
 class IconSessions : public ::testing::Test {
   protected:
     explicit IconSessions(const std::string& version = "5.1.1", const std::string& model = "iPhone")
-        : root(version) {
+        : root(app_test::applicationRoot(version)) {
         icons_test::seedApplications(root, model);
-        root.installHideLibrary();
+        app_test::installHideLibrary(root);
     }
-    app_test::AppRoot::Run run(const std::string& commands) {
-        return root.runScript(commands, {"--maker-server", "http://127.0.0.1:9"});
+    test_support::Run run(const std::string& commands) {
+        return test_support::runScript(root, commands, {"--maker-server", "http://127.0.0.1:9"});
     }
     std::vector<std::string> dock() {
-        auto read = plist::readDictionaryReal(
-            root.real("/var/mobile/Library/Preferences/com.marlowe.togglepane.plist"));
+        foundation::ScopedRoot scope(root.path());
+        auto read = plist::readDictionary("/var/mobile/Library/Preferences/com.marlowe.togglepane.plist");
         auto* dict = read.ok() ? read.value.get<plist::Dict>() : nullptr;
         if (!dict || !dict->count("DockApps")) return {};
         return plist::stringsOf(dict->at("DockApps"));
     }
-    app_test::AppRoot root;
+    test_support::TempRoot root{app_test::applicationRoot()};
 };
 
 class IconSessions40iPod : public IconSessions {
@@ -52,7 +52,7 @@ TEST_F(IconSessions, HideIconsGoesThroughTheLibraryAndAnnouncesAtExit) {
     EXPECT_NE(
         root.read("/var/mobile/Library/Preferences/libhide.plist").find("9C41D2B7E05F4A3896C7B1A2D3E4F506"),
         std::string::npos);
-    EXPECT_EQ(root.commands().find("respring"), std::string::npos);  // an icon reload only: no respring
+    EXPECT_EQ(root.commandLog().find("respring"), std::string::npos);  // an icon reload only: no respring
 }
 
 TEST_F(IconSessions, DockWarnsOnceTakesTwelveAndFixBlanksEndsWithARespring) {
@@ -77,7 +77,7 @@ TEST_F(IconSessions, DockWarnsOnceTakesTwelveAndFixBlanksEndsWithARespring) {
                          "time.\n  button: OK\n"),
         std::string::npos);
     EXPECT_EQ(dock(), (std::vector<std::string>{"com.apple.Maps"}));
-    EXPECT_NE(root.commands().find("respring"), std::string::npos);
+    EXPECT_NE(root.commandLog().find("respring"), std::string::npos);
 }
 
 TEST_F(IconSessions40iPod, RolesAreListedAndFoldersShowTheRecordedPath) {
@@ -89,5 +89,5 @@ TEST_F(IconSessions40iPod, RolesAreListedAndFoldersShowTheRecordedPath) {
                                "/var/mobile/Applications/A1B2C3D4-0012-4A6B-9C1D-2E3F4A5B6C12/Recipes.app\n"),
               std::string::npos);
     // No respring and no icon reload: the screen changes nothing.
-    EXPECT_EQ(root.commands().find("respring"), std::string::npos);
+    EXPECT_EQ(root.commandLog().find("respring"), std::string::npos);
 }

@@ -11,6 +11,7 @@
 
 #include "icons/poof_controller.h"
 #include "icons_fixture.h"
+#include "ui/front_end.h"
 
 using icons_test::IconsTest;
 
@@ -27,8 +28,9 @@ class PageWatcher {
               while (!stop_) {
                   auto answer = std::make_shared<std::promise<std::pair<std::string, std::string>>>();
                   ui::postFromFrontEnd([answer] {
-                      answer->set_value({ui::renderScreen(ui::snapshot()),
-                                         ui::dispatch({{"type", "tap"}, {"id", "nothing-here"}})});
+                      answer->set_value(
+                          {ui::renderScreen(ui::snapshot()),
+                           ui::refusalText(ui::dispatch({{"type", "tap"}, {"id", "nothing-here"}}))});
                   });
                   auto future = answer->get_future();
                   while (!stop_ &&
@@ -68,7 +70,7 @@ class LoadingOverlay : public IconsTest {
 }  // namespace
 
 TEST_F(LoadingOverlay, APageSeesTheOverlayForThePauseOnEveryIconScreen) {
-    root.installHideLibrary();
+    app_test::installHideLibrary(root);
     launch();
     for (auto [row, title] :
          {std::pair{"Hide Icons", "Off Hides"}, std::pair{"Dock Applications", "Dock Apps"},

@@ -27,7 +27,7 @@ class CarrierTest : public OptionsScreenTest {
         auto alert = openCarrier();
         ASSERT_NE(view->carrierField(), nullptr);
         view->carrierField()->userSetText(text);
-        alert->userPressButton(1);
+        EXPECT_TRUE(alert->userPressButton(1).ok());
         settle();
         EXPECT_EQ(view->carrierField(), nullptr);
     }
@@ -103,7 +103,7 @@ TEST_F(CarrierTest, CancelTouchesNothing) {
     const std::string before = root.read(kSpringBoard);
     auto alert = openCarrier();
     view->carrierField()->userSetText("New");
-    alert->userPressButton(0);
+    EXPECT_TRUE(alert->userPressButton(0).ok());
     settle();
     EXPECT_EQ(root.read(kSpringBoard), before);
     EXPECT_EQ(mode(root.real(kSpringBoard)), 0600);
@@ -130,7 +130,7 @@ TEST_F(CarrierTest, DamagedOrMissingFileIsNeverReplaced) {
         auto alert = openCarrier();
         EXPECT_EQ(view->carrierField()->text(), "") << bytes;
         view->carrierField()->userSetText("Mine");
-        alert->userPressButton(1);
+        EXPECT_TRUE(alert->userPressButton(1).ok());
         settle();
         EXPECT_EQ(root.read(kSpringBoard), bytes);
         EXPECT_EQ(mode(root.real(kSpringBoard)), 0666);

@@ -97,19 +97,19 @@ TEST_F(OptionsScreenTest, PermissionFixRunsItsFifteenCommandsInTheRootOnlyWhenCo
     EXPECT_EQ(alert->message(), MoreView::kFixMessage);
     EXPECT_EQ(alert->buttonTitles(), (Rows{"Cancel", "Fix Me"}));
     EXPECT_EQ(view->screen(), 1);
-    alert->userPressButton(0);
+    EXPECT_TRUE(alert->userPressButton(0).ok());
     settle();
-    EXPECT_EQ(root.commands(), "");
+    EXPECT_EQ(root.commandLog(), "");
 
     ::chmod(root.real("/var/mobile/Library/Togglepane").c_str(), 0755);
     view->FixUserdirPermissionsPressed();
-    frontAlert()->userPressButton(1);
+    EXPECT_TRUE(frontAlert()->userPressButton(1).ok());
     settle();
     std::string expected;
     const auto& commands = MoreView::permissionFixCommands();
     ASSERT_EQ(commands.size(), 15u);
     for (std::size_t i = 0; i + 1 < commands.size(); ++i) expected += commands[i] + "\n";
-    EXPECT_EQ(root.commands(), expected);  // the chown stand-in records, device paths as given
+    EXPECT_EQ(root.commandLog(), expected);  // the chown stand-in records, device paths as given
     struct stat info {};
     ASSERT_EQ(::stat(root.real("/var/mobile/Library/Togglepane").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0777u);  // the last command, chmod, ran on the root's folder
@@ -119,9 +119,9 @@ TEST_F(OptionsScreenTest, PermissionFixRunsItsFifteenCommandsInTheRootOnlyWhenCo
     // The older callback form numbers the buttons from 1.
     auto older = ui::Alert::create("Fix User Dir Permissions", "", view.get(), {"Cancel", "Fix Me"});
     view->alertSheetButtonClicked(*older, 1);
-    EXPECT_EQ(root.commands(), expected);
+    EXPECT_EQ(root.commandLog(), expected);
     view->alertSheetButtonClicked(*older, 2);
-    EXPECT_EQ(root.commands(), expected + expected);
+    EXPECT_EQ(root.commandLog(), expected + expected);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(OptionsScreenTest, NotificationRowsReadTheStoreEachTimeTheyAreShown) {
     EXPECT_FALSE(dynamic_cast<togglepane::IconSwitchCell*>(again.get())->switchControl().isOn());
 
     // Selecting a row only clears the selection.
-    table.userTapRow({0, 1});
+    EXPECT_TRUE(table.userTapRow({0, 1}).ok());
     settle();
     EXPECT_FALSE(table.indexPathForSelectedRow().has_value());
     EXPECT_EQ(pref("NotificationShowTitle"), "(absent)");

@@ -2,12 +2,10 @@
 // their switches and dialogs, and what they leave in the device root.
 #include <gtest/gtest.h>
 
-#include "app_root.h"
+#include "app_files.h"
 #include "foundation/plist.h"
 
 namespace {
-
-using app_test::AppRoot;
 
 constexpr const char* kSpringBoard = "/var/mobile/Library/Preferences/com.apple.springboard.plist";
 
@@ -16,11 +14,12 @@ bool contains(const std::string& text, const std::string& part) {
 }
 
 TEST(OptionsSessions, SystemOptionsRepairAndCarrierFromTheMenu) {
-    AppRoot root;
+    test_support::TempRoot root{app_test::applicationRoot()};
     root.write(
         kSpringBoard,
         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>SBShowRSSI</key><true/></dict></plist>");
-    auto run = root.runScript(
+    auto run = test_support::runScript(
+        root,
         "tap System Options\n"
         "tap Fix User Dir Permissions\nalert Fix Me\n"
         "tap Custom Carrier (Tagsmith)\ntype Tagsmith \"Mobile\" ü\nalert Set Carrier\n"
@@ -30,13 +29,14 @@ TEST(OptionsSessions, SystemOptionsRepairAndCarrierFromTheMenu) {
     EXPECT_TRUE(contains(run.out, "row: Numeric Wi-Fi | switch=on")) << run.out;
     EXPECT_FALSE(contains(run.out, "error")) << run.out;
 
-    const std::string commands = root.commands();
+    const std::string commands = root.commandLog();
     EXPECT_TRUE(contains(commands, "chown -R mobile:mobile /private/var/mobile/Library/AddressBook\n"));
     EXPECT_TRUE(contains(commands, "chown -R mobile:mobile /private/var/mobile/Documents\n"));
     EXPECT_TRUE(contains(commands, "respring")) << commands;
 
     // The typed name was stored, then "Delete Carrier Name" replaced it with one space.
-    auto preferences = foundation::plist::readDictionaryReal(root.real(kSpringBoard));
+    foundation::ScopedRoot scope(root.path());
+    auto preferences = foundation::plist::readDictionary(kSpringBoard);
     ASSERT_TRUE(preferences.ok());
     const auto& dict = *preferences.value.get<foundation::plist::Dict>();
     ASSERT_TRUE(dict.count("SBFakeCarrier"));
@@ -45,15 +45,17 @@ TEST(OptionsSessions, SystemOptionsRepairAndCarrierFromTheMenu) {
 }
 
 TEST(OptionsSessions, WindowAndNotificationOptionsWriteTheirKeys) {
-    AppRoot root;
-    auto run = root.runScript(
+    test_support::TempRoot root{app_test::applicationRoot()};
+    auto run = test_support::runScript(
+        root,
         "tap Togglepane Options\nswitch *Statusbar Date on\nscroll *No Animation\nswitch *Max Of 2 Rows on\n"
         "back\ntap Notification Options\nswitch Button Titles off\nswitch Info Row on\nscreen\nhome\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_FALSE(contains(run.out, "error")) << run.out;
     EXPECT_TRUE(contains(run.out, "row: Button Titles | switch=off | image=MoreButtonLabels.png")) << run.out;
-    auto prefs = foundation::plist::readDictionaryReal(
-        root.real("/var/mobile/Library/Preferences/com.marlowe.togglepane.plist"));
+    foundation::ScopedRoot scope(root.path());
+    auto prefs =
+        foundation::plist::readDictionary("/var/mobile/Library/Preferences/com.marlowe.togglepane.plist");
     ASSERT_TRUE(prefs.ok());
     const auto& dict = *prefs.value.get<foundation::plist::Dict>();
     for (const auto& [key, value] :

@@ -69,7 +69,7 @@ class SpringBoardFileTest : public OptionsScreenTest {
 };
 
 TEST_F(SpringBoardFileTest, EveryWriterKeepsValuesXmlCannotCarry) {
-    root.installGraphicsServices();
+    app_test::installGraphicsServices(root);
     writeFile(others(), plist::Format::Binary);
     for (const auto& label : kWriters) {
         flip(label);

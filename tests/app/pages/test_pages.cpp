@@ -53,7 +53,7 @@ TEST_F(PagesTest, HelpAndAboutShowTheBundlePagesAfreshEachTime) {
     EXPECT_EQ(about.content(), root.read("/Applications/Togglepane.app/About.html"));
 
     // A link inside the page loads in the same web view.
-    EXPECT_EQ(about.userFollowLink("file:///Applications/Togglepane.app/Help.html"), "");
+    EXPECT_TRUE(about.userFollowLink("file:///Applications/Togglepane.app/Help.html").ok());
     for (int i = 0; i < 500 && about.isLoading(); ++i) {
         settle();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -98,10 +98,9 @@ TEST_F(PagesTest, ChangeLogComesFromTheRootOfflineAndFromANamedServer) {
 }
 
 TEST(ChangeLogUrl, RealSystemAsksTheMakersServer) {
-    foundation::Device::setShared(foundation::Device("/"));
+    foundation::ScopedRoot realSystem("/");
     EXPECT_EQ(togglepane::changeLogUrl(),
               std::string(togglepane::config::kDefaultMakerServer) + "/moreinfo/TogglepaneCL.php");
-    foundation::Device::setShared(foundation::Device("/tmp"));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ using togglepane::themes::missingImages;
 using Names = std::vector<std::string>;
 
 TEST(ThemeFiles, MissingImagesInTableOrderOnlyExistenceCounts) {
-    app_test::AppRoot root;
+    test_support::TempRoot root{app_test::applicationRoot()};
     root.makeShared();
     fs::create_directories(root.real(std::string(kThemes) + "/Empty"));
     for (const char* image : togglepane::themes::kRequiredImages)
@@ -29,7 +29,7 @@ TEST(ThemeFiles, MissingImagesInTableOrderOnlyExistenceCounts) {
 }
 
 TEST(ThemeFiles, ListingHoldsFilesButNoFinderEntries) {
-    app_test::AppRoot root;
+    test_support::TempRoot root{app_test::applicationRoot()};
     root.makeShared();
     EXPECT_EQ(listThemes(), Names{}) << "no themes folder";
     fs::create_directories(root.real(std::string(kThemes) + "/Default"));

@@ -143,7 +143,7 @@ TEST_F(ToggleRowsTest, NotificationRowsWriteTheirListButShowTheWindowTheme) {
 
 // The program on a copy of the embedded toggles, themes and preferences, as a new user would find them.
 TEST(ToggleSession, EnableDisableReorderAndSaveOnTheEmbeddedRoot) {
-    app_test::AppRoot root;
+    test_support::TempRoot root{app_test::applicationRoot()};
     const fs::path device = fs::path(TOGGLEPANE_TEST_SOURCE_DIR) / "device";
     fs::copy(device / "var/mobile/Library/Togglepane", root.real("/var/mobile/Library/Togglepane"),
              fs::copy_options::recursive);
@@ -151,15 +151,15 @@ TEST(ToggleSession, EnableDisableReorderAndSaveOnTheEmbeddedRoot) {
                   root.real("/var/mobile/Library/Preferences/com.marlowe.togglepane.plist"));
     // Embedded: Toggles = Wi-Fi Bluetooth Airplane Location Brightness SSH Respring 3g; Location is marked
     // off.
-    auto run = root.runScript(
-        "tap Set Window Toggles\n"
-        "switch Vibrate on\n"
-        "switch Wi-Fi off\n"
-        "switch Location on\n"
-        "tap Move Rows\n"
-        "move 0:0 0:2\n"
-        "tap Save\n"
-        "screen\n");
+    auto run = test_support::runScript(root,
+                                       "tap Set Window Toggles\n"
+                                       "switch Vibrate on\n"
+                                       "switch Wi-Fi off\n"
+                                       "switch Location on\n"
+                                       "tap Move Rows\n"
+                                       "move 0:0 0:2\n"
+                                       "tap Save\n"
+                                       "screen\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.err.find("enabling toggle Vibrate for Toggles"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("UIApplications etting NeedsRespring to yes"), std::string::npos);

@@ -6,7 +6,7 @@
 
 #include "foundation/plist.h"
 #include "home_state.h"
-#include "springboard_root.h"
+#include "support/temp_root.h"
 
 namespace springboard_test {
 namespace {
@@ -31,7 +31,9 @@ bool hideIcon(const std::string& id) {
 }
 
 TEST(HomeState, IconsLeaveOutHiddenSheetAndDockItemsAndKeepWebClips) {
-    SeededRoot root;
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
     auto state = springboard::HomeState::load();
     auto icons = ids(state.icons);
     EXPECT_TRUE(has(icons, "com.marlowe.togglepane"));
@@ -59,13 +61,17 @@ TEST(HomeState, IconsLeaveOutHiddenSheetAndDockItemsAndKeepWebClips) {
 }
 
 TEST(HomeState, WithoutTheHideLibraryEveryIconShows) {
-    SeededRoot root;
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
     std::filesystem::remove(root.real("/usr/lib/hide.dylib"));
     EXPECT_TRUE(has(ids(springboard::HomeState::load().icons), "com.apple.stocks"));
 }
 
 TEST(HomeState, EnabledTogglesKeepTheSavedOrderWithoutOffMarkersDoublesOrStrangers) {
-    SeededRoot root;
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
     auto names = [](const std::vector<springboard::Toggle>& toggles) {
         std::vector<std::string> out;
         for (const auto& t : toggles) out.push_back(t.name);
@@ -79,13 +85,15 @@ TEST(HomeState, EnabledTogglesKeepTheSavedOrderWithoutOffMarkersDoublesOrStrange
     EXPECT_EQ(names(springboard::enabledToggles({"Bluetooth", "SSH", "3g"}, "iPod")),
               std::vector<std::string>{"SSH"});
 
-    root.setList("Toggles", {"Wi-Fi", "SSH"});
+    root.setPreferenceList("Toggles", {"Wi-Fi", "SSH"});
     EXPECT_EQ(names(springboard::HomeState::load().window.toggles),
               (std::vector<std::string>{"Wi-Fi", "SSH"}));
 }
 
 TEST(HomeState, WindowWidgetAndStatusBarOptionsComeFromTheirStores) {
-    SeededRoot root;
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
     auto fresh = springboard::HomeState::load();
     EXPECT_EQ(fresh.window.maxRows, 3);
     EXPECT_FALSE(fresh.window.arrow);
@@ -95,13 +103,13 @@ TEST(HomeState, WindowWidgetAndStatusBarOptionsComeFromTheirStores) {
     EXPECT_TRUE(fresh.statusBar.carrierShown);
     EXPECT_EQ(fresh.statusBar.carrier, "Carrier");
 
-    root.setString("MaxRows", "2");
-    root.setString("ShowArrow", "1");
-    root.setString("CenterWindow", "1");
-    root.setString("NotificationMoreButtonTitles", "0");
-    root.setString("SeparateNotificationToggles", "1");
-    root.setString("EnableDate", "1");
-    root.setString("24hrClock", "1");
+    root.setPreference("MaxRows", "2");
+    root.setPreference("ShowArrow", "1");
+    root.setPreference("CenterWindow", "1");
+    root.setPreference("NotificationMoreButtonTitles", "0");
+    root.setPreference("SeparateNotificationToggles", "1");
+    root.setPreference("EnableDate", "1");
+    root.setPreference("24hrClock", "1");
     namespace plist = foundation::plist;
     plist::Dict prefs{{"SBFakeCarrier", plist::Value(" ")}, {"SBShowBatteryLevel", plist::Value(true)}};
     ASSERT_TRUE(plist::writeFile("/var/mobile/Library/Preferences/com.apple.springboard.plist",
@@ -116,12 +124,14 @@ TEST(HomeState, WindowWidgetAndStatusBarOptionsComeFromTheirStores) {
     EXPECT_TRUE(state.statusBar.date && state.statusBar.clock24 && state.statusBar.numericBattery);
     EXPECT_FALSE(state.statusBar.carrierShown);
 
-    root.setString("DisableNotificationToggles", "1");
+    root.setPreference("DisableNotificationToggles", "1");
     EXPECT_FALSE(springboard::HomeState::load().widget.available);
 }
 
 TEST(HomeState, NoWidgetBeforeIosFive) {
-    SeededRoot root;
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
     root.write(
         "/System/Library/CoreServices/SystemVersion.plist",
         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>ProductVersion</key><string>4.2.1</string>"

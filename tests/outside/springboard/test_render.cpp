@@ -6,7 +6,7 @@
 #include "bitmap.h"
 #include "foundation/files.h"
 #include "render.h"
-#include "springboard_root.h"
+#include "support/temp_root.h"
 
 namespace springboard_test {
 namespace {
@@ -62,9 +62,11 @@ int checkImages(const springboard::RenderedWindow& window) {
 }
 
 TEST(RenderWindow, EveryBundledThemesPictureHoldsItsImagesWhereTheLayoutPutsThem) {
-    SeededRoot root;
-    root.setList("Toggles", {"SSH", "Wi-Fi", "Bluetooth", "Airplane", "Respring"});
-    root.setString("ShowArrow", "1");
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
+    root.setPreferenceList("Toggles", {"SSH", "Wi-Fi", "Bluetooth", "Airplane", "Respring"});
+    root.setPreference("ShowArrow", "1");
     auto state = springboard::HomeState::load();
     int themes = 0;
     auto installed = foundation::files::list(springboard::kThemesFolder);
@@ -85,8 +87,10 @@ TEST(RenderWindow, EveryBundledThemesPictureHoldsItsImagesWhereTheLayoutPutsThem
 }
 
 TEST(RenderWindow, WhatAThemeLacksIsListedAndLeftBlank) {
-    SeededRoot root;
-    root.setList("Toggles", {"SSH", "Edge", "Teleport"});
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
+    root.setPreferenceList("Toggles", {"SSH", "Edge", "Teleport"});
     std::filesystem::create_directories(root.real("/var/mobile/Library/Togglepane/Toggles/Teleport"));
     auto window = springboard::renderWindow("Paper", springboard::HomeState::load());
     EXPECT_EQ(window.missing, (std::vector<std::string>{"Close.png", "Power.png"}));

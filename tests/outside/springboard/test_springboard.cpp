@@ -16,7 +16,8 @@
 #include "foundation/runloop.h"
 #include "script.h"
 #include "springboard.h"
-#include "springboard_root.h"
+#include "support/run.h"
+#include "support/temp_root.h"
 
 namespace springboard_test {
 namespace {
@@ -44,24 +45,13 @@ std::vector<std::string> linesStarting(const std::string& text, const std::strin
 // togglepaned on the root, for as long as the test runs.
 class Daemon {
   public:
-    explicit Daemon(const std::string& root) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const std::string program =
-                std::string(TOGGLEPANE_TEST_BUILD_DIR) + "/tools/togglepaned/togglepaned";
-            ::execl(program.c_str(), program.c_str(), "--root", root.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+    explicit Daemon(const std::string& root)
+        : child_(test_support::Child::start({test_support::toolProgram("togglepaned"), "--root", root})) {
         // Posts reach only registered observers: wait until the daemon has announced its requests.
-        const std::string prefix = std::to_string(pid_) + "-";
+        const std::string prefix = std::to_string(child_.pid()) + "-";
         for (int i = 0; i < 200 && !registered(root, prefix); ++i) std::this_thread::sleep_for(50ms);
     }
-    ~Daemon() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
+    ~Daemon() { child_.stop(SIGTERM); }
 
   private:
     static bool registered(const std::string& root, const std::string& prefix) {
@@ -74,7 +64,7 @@ class Daemon {
         }
         return false;
     }
-    pid_t pid_ = -1;
+    test_support::Child child_;
 };
 
 // Runs the run loop until `done` holds or a few seconds passed.
@@ -90,7 +80,9 @@ bool eventually(F done) {
 class HomeScreen : public ::testing::Test {
   protected:
     void SetUp() override { foundation::setLogToSyslog(false); }
-    SeededRoot root;
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
 };
 
 TEST_F(HomeScreen, WhatTheUserChoseShowsAfterARespringInTheirOrderAndTheme) {
@@ -99,10 +91,10 @@ TEST_F(HomeScreen, WhatTheUserChoseShowsAfterARespringInTheirOrderAndTheme) {
     EXPECT_NE(screen(board).find("window: theme Default | rows 2"), std::string::npos) << screen(board);
 
     // As the application leaves things: two toggles enabled and reordered, a second theme, two options.
-    root.setList("Toggles", {"SSH", "Wi-Fi"});
-    root.setString("Theme", "Midnight");
-    root.setString("MaxRows", "2");
-    root.setString("ShowArrow", "1");
+    root.setPreferenceList("Toggles", {"SSH", "Wi-Fi"});
+    root.setPreference("Theme", "Midnight");
+    root.setPreference("MaxRows", "2");
+    root.setPreference("ShowArrow", "1");
     ASSERT_EQ(springboard::runScriptCommand(board, "home"), "ok");
     ASSERT_EQ(springboard::runScriptCommand(board, "window"), "ok");
     EXPECT_NE(screen(board).find("window: theme Default"), std::string::npos)
@@ -129,7 +121,7 @@ TEST_F(HomeScreen, WhatTheUserChoseShowsAfterARespringInTheirOrderAndTheme) {
 }
 
 TEST_F(HomeScreen, TappingSshRunsTheDaemonsCommandsAndTheImageFollows) {
-    root.setList("Toggles", {"SSH"});
+    root.setPreferenceList("Toggles", {"SSH"});
     Daemon daemon(root.path());
     springboard::SpringBoard board;
     ASSERT_EQ(springboard::runScriptCommand(board, "window"), "ok");
@@ -155,8 +147,8 @@ TEST_F(HomeScreen, TappingSshRunsTheDaemonsCommandsAndTheImageFollows) {
 }
 
 TEST_F(HomeScreen, TogglesWithoutDaemonWorkKeepTheirStateAndCommandFilesPostTheirNames) {
-    root.setList("Toggles", {"Bluetooth", "Wi-Fi"});
-    root.setString("MoreButtonRow", "1");
+    root.setPreferenceList("Toggles", {"Bluetooth", "Wi-Fi"});
+    root.setPreference("MoreButtonRow", "1");
     Daemon daemon(root.path());
     springboard::SpringBoard board;
     ASSERT_EQ(springboard::runScriptCommand(board, "window"), "ok");
@@ -180,10 +172,10 @@ TEST_F(HomeScreen, TogglesWithoutDaemonWorkKeepTheirStateAndCommandFilesPostThei
 }
 
 TEST_F(HomeScreen, OptionsThatKeepTheWindowShutAndTheWidgetsOwnList) {
-    root.setString("DisableWindow", "1");
-    root.setString("SeparateNotificationToggles", "1");
-    root.setString("NotificationShowTitle", "1");
-    root.setString("MoreButtonRow", "1");
+    root.setPreference("DisableWindow", "1");
+    root.setPreference("SeparateNotificationToggles", "1");
+    root.setPreference("NotificationShowTitle", "1");
+    root.setPreference("MoreButtonRow", "1");
     springboard::SpringBoard board;
     ASSERT_EQ(springboard::runScriptCommand(board, "window"), "ok");
     std::string text = screen(board);
@@ -199,16 +191,16 @@ TEST_F(HomeScreen, OptionsThatKeepTheWindowShutAndTheWidgetsOwnList) {
     EXPECT_EQ(linesStarting(text, "  text: Togglepane").size(), 1u);
     EXPECT_EQ(linesStarting(text, "  button:").size(), 5u);
 
-    root.setString("DisableNotificationToggles", "1");
+    root.setPreference("DisableNotificationToggles", "1");
     board.restart();
     ASSERT_EQ(springboard::runScriptCommand(board, "widget"), "ok");
     EXPECT_TRUE(linesStarting(screen(board), "widget:").empty());
 }
 
 TEST_F(HomeScreen, TextFormNamesThePageDockStatusBarAndRefusesUnknownThings) {
-    root.setString("EnableDate", "1");
-    root.setString("DotDate", "1");
-    root.setString("24hrClock", "1");
+    root.setPreference("EnableDate", "1");
+    root.setPreference("DotDate", "1");
+    root.setPreference("24hrClock", "1");
     springboard::SpringBoard board;
     const std::string text = screen(board);
     EXPECT_EQ(text.rfind("home: boot 1 | iOS 5.1.1 | portrait\n", 0), 0u) << text;
@@ -252,14 +244,13 @@ TEST_F(HomeScreen, HidingAnIconShowsWhenLibhideAnnouncesIt) {
 
 // The program itself: its pid file lets the root's killall start it afresh, and the render command draws.
 TEST_F(HomeScreen, TheProgramRestartsOnKillallSpringBoard) {
-    const std::string program = std::string(TOGGLEPANE_TEST_BUILD_DIR) + "/outside/springboard/springboard";
-    const std::string script = root.path() + "/script.txt", output = root.path() + "/out.txt";
-    std::ofstream(script) << "screen\nrespring\nscreen\n";
-    const std::string command =
-        "'" + program + "' --root '" + root.path() + "' --script < '" + script + "' > '" + output + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(output);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string program = test_support::buildDir() + "/outside/springboard/springboard";
+    test_support::RunOptions options;
+    options.input = "screen\nrespring\nscreen\n";
+    options.errorsToOutput = true;
+    test_support::Run run = test_support::run({program, "--root", root.path(), "--script"}, options);
+    ASSERT_EQ(run.status, 0);
+    const std::string& text = run.out;
     EXPECT_NE(text.find("home: boot 1"), std::string::npos) << text;
     EXPECT_NE(text.find("\nok\n"), std::string::npos) << text;
     EXPECT_NE(text.find("home: boot 2"), std::string::npos) << text;

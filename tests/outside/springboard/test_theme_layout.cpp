@@ -5,7 +5,7 @@
 
 #include "foundation/log.h"
 #include "layout.h"
-#include "springboard_root.h"
+#include "support/temp_root.h"
 #include "theme.h"
 
 namespace springboard_test {
@@ -22,7 +22,9 @@ class ThemeChoice : public ::testing::Test {
     void TearDown() override { foundation::setLogCapture({}); }
     std::string themes(const std::string& rest) { return "/var/mobile/Library/Togglepane/Themes/" + rest; }
 
-    SeededRoot root;
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
     std::vector<std::string> lines;
 };
 

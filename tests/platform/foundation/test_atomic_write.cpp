@@ -9,7 +9,7 @@
 
 #include "foundation/files.h"
 #include "foundation/plist.h"
-#include "temp_root.h"
+#include "support/temp_root.h"
 
 namespace plist = foundation::plist;
 
@@ -30,7 +30,7 @@ void sleepMicroseconds(long us) {
 }  // namespace
 
 TEST(AtomicWrite, KilledWriterNeverLeavesATornFile) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     const char* path = "/var/mobile/Library/Preferences/com.marlowe.togglepane.plist";
     ASSERT_TRUE(foundation::files::mkdirs("/var/mobile/Library/Preferences"));
     ASSERT_TRUE(plist::writeFile(path, version(0), plist::Format::Binary));

@@ -2,10 +2,11 @@
 
 #include <filesystem>
 
+#include "foundation/bundle.h"
 #include "foundation/defaults.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
-#include "temp_root.h"
+#include "support/temp_root.h"
 
 using foundation::Defaults;
 using foundation::integerValueOfObject;
@@ -38,7 +39,7 @@ TEST(Defaults, ReadingRule) {
 }
 
 TEST(Defaults, SetSynchronizeAndReadBackFromAFreshObject) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     Defaults defaults("com.marlowe.togglepane");
     EXPECT_EQ(defaults.devicePath(), kFile);
     EXPECT_EQ(defaults.integerValue("FirstOpen"), 0);
@@ -66,7 +67,7 @@ TEST(Defaults, SetSynchronizeAndReadBackFromAFreshObject) {
 }
 
 TEST(Defaults, TwoProcessesPickUpEachOthersWrites) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     Defaults app("com.marlowe.togglepane");
     Defaults other("com.marlowe.togglepane");
     EXPECT_FALSE(app.object("Theme"));
@@ -93,12 +94,12 @@ TEST(Defaults, TwoProcessesPickUpEachOthersWrites) {
 }
 
 TEST(Defaults, CorruptFileIsMovedAsideBeforeTheFirstWrite) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     std::vector<std::string> lines;
     foundation::setLogToSyslog(false);
     foundation::setLogCapture([&](const std::string& line) { lines.push_back(line); });
 
-    root.put(kFile, "<plist><dict><key>Theme</key><string>Da");
+    root.write(kFile, "<plist><dict><key>Theme</key><string>Da");
     Defaults defaults("com.marlowe.togglepane");
     EXPECT_FALSE(defaults.object("Theme"));
     EXPECT_FALSE(defaults.synchronize());  // nothing to write: reported, file left alone
@@ -122,7 +123,7 @@ TEST(Defaults, CorruptFileIsMovedAsideBeforeTheFirstWrite) {
 }
 
 TEST(Defaults, AnotherMalformedFileIsNeverReplacedByAnEmptyOne) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     // A top-level array is not a preferences dictionary either.
     ASSERT_TRUE(files::mkdirs(kDirectory));
     ASSERT_TRUE(plist::writeFile(kFile, plist::Array{"x"}, plist::Format::Xml));
@@ -131,14 +132,26 @@ TEST(Defaults, AnotherMalformedFileIsNeverReplacedByAnEmptyOne) {
     EXPECT_EQ(plist::readFile(kFile).value, plist::Value(plist::Array{"x"}));
 }
 
+namespace {
+// The program's bundle in the shared device's root, named after the domain the tests read.
+void layBundle(const test_support::TempRoot& root) {
+    root.write(
+        "/Applications/Togglepane.app/Info.plist",
+        plist::serialize(plist::Dict{{"CFBundleIdentifier", "com.marlowe.togglepane"}}, plist::Format::Xml));
+    foundation::Bundle::setMain("/Applications/Togglepane.app");
+}
+}  // namespace
+
 TEST(Defaults, StandardFollowsTheSharedDevice) {
-    testing_support::TempRoot first;
+    test_support::TempRoot first;
+    layBundle(first);
     Defaults& a = Defaults::standard();
     EXPECT_EQ(&a, &Defaults::standard());
     a.setString("FirstOpen", "1");
     ASSERT_TRUE(a.synchronize());
 
-    testing_support::TempRoot second;
+    test_support::TempRoot second;
+    layBundle(second);
     Defaults& b = Defaults::standard();
     EXPECT_NE(&a, &b);
     EXPECT_EQ(b.integerValue("FirstOpen"), 0);

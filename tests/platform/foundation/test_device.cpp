@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "foundation/defaults.h"
 #include "foundation/device.h"
+#include "foundation/files.h"
 #include "foundation/plist.h"
-#include "temp_root.h"
+#include "support/temp_root.h"
 
 using foundation::Device;
 namespace plist = foundation::plist;
@@ -40,7 +46,7 @@ TEST(Device, RealSystemAndRelativeRoots) {
 }
 
 TEST(Device, FromOptionsPicksTheRootAndRefusesTheRealSystemUnlessExplicit) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     unsetenv("TOGGLEPANE_ROOT");
     auto unset = Device::fromOptions(std::nullopt);
     ASSERT_FALSE(unset);
@@ -68,13 +74,13 @@ TEST(Device, FromOptionsPicksTheRootAndRefusesTheRealSystemUnlessExplicit) {
 }
 
 TEST(Device, SystemVersionIsReadAfreshEachTime) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     const Device& device = Device::shared();
     EXPECT_EQ(device.systemVersion(), "");
     EXPECT_DOUBLE_EQ(device.systemVersionNumber(), 0.0);
 
     const char* file = "/System/Library/CoreServices/SystemVersion.plist";
-    root.put(file, "");
+    root.write(file, "");
     ASSERT_TRUE(plist::writeFile(file, plist::Dict{{"ProductVersion", "4.0.2"}}, plist::Format::Xml));
     EXPECT_EQ(device.systemVersion(), "4.0.2");
     EXPECT_DOUBLE_EQ(device.systemVersionNumber(), 4.0);
@@ -86,13 +92,13 @@ TEST(Device, SystemVersionIsReadAfreshEachTime) {
 }
 
 TEST(Device, ModelAndNameDefaultToIPhone) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     const Device& device = Device::shared();
     EXPECT_EQ(device.model(), "iPhone");
     EXPECT_EQ(device.name(), "iPhone");
 
     const char* file = "/System/Library/CoreServices/Device.plist";
-    root.put(file, "not a plist");
+    root.write(file, "not a plist");
     EXPECT_EQ(device.model(), "iPhone");
     ASSERT_TRUE(plist::writeFile(file, plist::Dict{{"Model", "iPad"}}, plist::Format::Xml));
     EXPECT_EQ(device.model(), "iPad");
@@ -104,14 +110,64 @@ TEST(Device, ModelAndNameDefaultToIPhone) {
 }
 
 TEST(Device, AnotherDeviceReadsItsOwnRoot) {
-    testing_support::TempRoot shared;
-    testing_support::TempRoot other;  // now the shared one
+    test_support::TempRoot shared;
+    test_support::TempRoot other;  // now the shared one
     Device first(shared.path());
-    foundation::Device::setShared(Device(other.path()));
-    other.put("/System/Library/CoreServices/Device.plist", "");
+    other.write("/System/Library/CoreServices/Device.plist", "");
     ASSERT_TRUE(plist::writeFile("/System/Library/CoreServices/Device.plist", plist::Dict{{"Model", "iPad"}},
                                  plist::Format::Binary));
-    Device::setShared(Device(shared.path()));
+    foundation::ScopedRoot back(shared.path());
     EXPECT_EQ(first.model(), "iPhone");
     EXPECT_EQ(Device(other.path()).model(), "iPad");
+}
+
+TEST(ScopedRoot, TheInnermostScopeIsTheSharedDeviceAndTheOneBeforeReturnsWhenItEnds) {
+    test_support::TempRoot outer;
+    test_support::TempRoot inner(test_support::RootOptions().notShared());
+    ASSERT_TRUE(foundation::files::writeAtomic("/which", "outer"));
+    {
+        foundation::ScopedRoot scope(inner.path());
+        EXPECT_EQ(Device::shared().root(), inner.path());
+        EXPECT_EQ(foundation::realPath("/which"), inner.real("/which"));
+        EXPECT_FALSE(foundation::files::read("/which"));
+        ASSERT_TRUE(foundation::files::writeAtomic("/which", "inner"));
+    }
+    EXPECT_EQ(Device::shared().root(), outer.path());
+    EXPECT_EQ(foundation::files::read("/which").value_or(""), "outer");
+    EXPECT_EQ(inner.read("/which"), "inner");
+}
+
+TEST(ScopedRoot, AScopeThatEndsOutOfOrderLeavesTheOthersInForce) {
+    test_support::TempRoot base;
+    auto first = std::make_unique<foundation::ScopedRoot>(base.real("/first"));
+    foundation::ScopedRoot second(base.real("/second"));
+    first.reset();
+    EXPECT_EQ(Device::shared().root(), base.real("/second"));
+}
+
+TEST(ScopedRoot, ADeviceTakenOnAnotherThreadOutlivesItsScope) {
+    test_support::TempRoot base;
+    std::optional<Device> seen;
+    {
+        foundation::ScopedRoot scope(base.real("/gone"));
+        std::thread([&] { seen = Device::shared(); }).join();
+    }
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->root(), base.real("/gone"));
+    EXPECT_EQ(seen->real("/etc/hosts"), base.real("/gone/etc/hosts"));
+}
+
+TEST(ScopedRoot, EachScopeHasItsOwnStandardDefaults) {
+    test_support::TempRoot outer;
+    foundation::Defaults& outerDefaults = foundation::Defaults::standard();
+    outerDefaults.setString("Theme", "Outer");
+    {
+        test_support::TempRoot inner;
+        foundation::Defaults& innerDefaults = foundation::Defaults::standard();
+        EXPECT_NE(&innerDefaults, &outerDefaults);
+        EXPECT_EQ(&innerDefaults, &foundation::Defaults::standard());
+        EXPECT_EQ(innerDefaults.stringValue("Theme"), "(null)");
+    }
+    EXPECT_EQ(&foundation::Defaults::standard(), &outerDefaults);
+    EXPECT_EQ(foundation::Defaults::standard().stringValue("Theme"), "Outer") << "unsaved changes kept";
 }

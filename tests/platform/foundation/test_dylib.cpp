@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "foundation/dylib.h"
-#include "temp_root.h"
+#include "support/temp_root.h"
 
 using foundation::DynamicLibrary;
-using testing_support::TempRoot;
+using test_support::TempRoot;
 
 namespace {
 
@@ -17,7 +17,7 @@ TEST(DynamicLibrary, MissingOrBrokenFileIsAPlainNo) {
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().message().find("/usr/lib/hide.dylib"), std::string::npos);
     EXPECT_EQ(missing.error().code, foundation::ErrorCode::NotFound);
-    root.put("/usr/lib/junk.dylib", "not a library");
+    root.write("/usr/lib/junk.dylib", "not a library");
     auto junk = DynamicLibrary::open("/usr/lib/junk.dylib", DynamicLibrary::Binding::Now);
     ASSERT_FALSE(junk);
     EXPECT_FALSE(junk.error().message().empty());

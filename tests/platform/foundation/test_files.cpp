@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "foundation/files.h"
-#include "temp_root.h"
+#include "support/temp_root.h"
 
 namespace files = foundation::files;
 
@@ -39,7 +39,7 @@ int readCodeAsNobody(const std::string& devicePath) {
 }  // namespace
 
 TEST(Files, WriteReadListAndRemove) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     EXPECT_FALSE(files::exists("/var/a"));
     EXPECT_FALSE(files::read("/var/a"));
     EXPECT_FALSE(files::list("/var"));  // missing: an error, not an empty folder
@@ -89,7 +89,7 @@ TEST(Files, ReadSaysWhyItFailed) {
 }
 
 TEST(Files, WriteKeepsTheOldModeOrAppliesTheGivenOne) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     ASSERT_TRUE(files::writeAtomic("/f", "x"));
     EXPECT_EQ(modeOf(root.real("/f")), 0644u);
     ASSERT_TRUE(files::chmod("/f", 0600));
@@ -102,10 +102,10 @@ TEST(Files, WriteKeepsTheOldModeOrAppliesTheGivenOne) {
 }
 
 TEST(Files, RemoveAllDoesNotFollowLinksOutOfTheTree) {
-    testing_support::TempRoot root;
-    testing_support::TempRoot outside;  // stands for something beyond the tree
+    test_support::TempRoot root;
+    test_support::TempRoot outside;  // stands for something beyond the tree
     ASSERT_TRUE(files::writeAtomic("/keep", "precious"));
-    foundation::Device::setShared(foundation::Device(root.path()));
+    foundation::ScopedRoot back(root.path());
 
     ASSERT_TRUE(files::mkdirs("/tmp/deep/er"));
     ASSERT_TRUE(files::writeAtomic("/tmp/deep/er/file", "x"));
@@ -123,7 +123,7 @@ TEST(Files, RemoveAllDoesNotFollowLinksOutOfTheTree) {
 }
 
 TEST(Files, MkdirsCreatesOnlyBelowTheRoot) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     EXPECT_TRUE(files::mkdirs("/a/b/c"));
     EXPECT_TRUE(files::mkdirs("/a/b/c"));
     EXPECT_TRUE(files::mkdir("/a/d", 0700));
@@ -135,7 +135,7 @@ TEST(Files, MkdirsCreatesOnlyBelowTheRoot) {
 }
 
 TEST(Files, AMissingRootIsNeverCreated) {
-    foundation::Device::setShared(foundation::Device("/nonexistent-root-for-test"));
+    foundation::ScopedRoot missing("/nonexistent-root-for-test");
     EXPECT_FALSE(files::writeAtomic("/x", "y"));
     EXPECT_FALSE(files::read("/etc/hostname"));
     EXPECT_FALSE(files::mkdirs("/x"));

@@ -31,6 +31,17 @@ TEST_F(LogTest, CaptureGetsTextAsGivenAndStderrGetsOneLineEach) {
     EXPECT_EQ(err, "Togglepane: hosts has a block\nwith its own end\n\n");
 }
 
+TEST_F(LogTest, PlatformLinesStartWithTheProgramsPrefix) {
+    foundation::logWithPrefix("preferences file x is not a property list");
+    foundation::setLogPrefix("Sample: ");
+    foundation::logWithPrefix("preferences file x is not a property list");
+    foundation::log("its own line");
+    foundation::setLogPrefix("");
+    EXPECT_EQ(lines, (std::vector<std::string>{"preferences file x is not a property list",
+                                               "Sample: preferences file x is not a property list",
+                                               "its own line"}));
+}
+
 TEST_F(LogTest, QuietUnlessVerboseAndCaptureEnds) {
     testing::internal::CaptureStderr();
     foundation::log("quiet");

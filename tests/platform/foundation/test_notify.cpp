@@ -1,6 +1,5 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,56 +10,23 @@
 #include "foundation/files.h"
 #include "foundation/notify.h"
 #include "foundation/runloop.h"
-#include "temp_root.h"
+#include "support/run.h"
+#include "support/temp_root.h"
 
 using foundation::NotificationCenter;
 using foundation::RunLoop;
-using testing_support::TempRoot;
-
-extern char** environ;
+using test_support::TempRoot;
 
 namespace {
 
-// A notifyutil process, its standard output in a pipe.
-struct Child {
-    pid_t pid = -1;
-    int out = -1;
-
-    static Child start(const std::vector<std::string>& args) {
-        Child c;
-        int fds[2];
-        if (pipe(fds) != 0) return c;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> all{NOTIFYUTIL_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&c.pid, NOTIFYUTIL_PATH, &actions, nullptr, argv.data(), environ) != 0) c.pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        c.out = fds[0];
-        return c;
-    }
-    // Exit status and everything it printed.
-    std::pair<int, std::string> finish() {
-        std::string text;
-        char buffer[256];
-        for (ssize_t n; (n = read(out, buffer, sizeof buffer)) > 0;)
-            text.append(buffer, static_cast<size_t>(n));
-        close(out);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
-    }
-};
+// A notifyutil process.
+test_support::Child notifyutil(std::vector<std::string> args) {
+    args.insert(args.begin(), NOTIFYUTIL_PATH);
+    return test_support::Child::start(args);
+}
 
 int post(const std::string& root, const std::string& name) {
-    return Child::start({"--root", root, "-p", name}).finish().first;
+    return notifyutil({"--root", root, "-p", name}).finish().status;
 }
 
 // Waits (running the main loop) until some registration under `root` observes `name`.
@@ -137,22 +103,22 @@ TEST_F(NotifyTest, WaitingProcessHearsOurPostEvenUnderADeepRoot) {
     std::string deep = base.path();
     while (deep.size() < 200) deep += "/a-rather-long-folder-name";
     std::filesystem::create_directories(deep);
-    foundation::Device::setShared(foundation::Device(deep));
+    foundation::ScopedRoot deepRoot(deep);
 
-    Child waiter = Child::start({"--root", deep, "-w", "com.libhide.hiddeniconschanged", "--timeout", "10"});
+    test_support::Child waiter =
+        notifyutil({"--root", deep, "-w", "com.libhide.hiddeniconschanged", "--timeout", "10"});
     ASSERT_TRUE(waitForObserver(deep, "com.libhide.hiddeniconschanged"));
     ASSERT_TRUE(foundation::notifyPost("com.libhide.hiddeniconschanged"));
-    auto [status, out] = waiter.finish();
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(out, "com.libhide.hiddeniconschanged\n");
+    test_support::Run done = waiter.finish();
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.out, "com.libhide.hiddeniconschanged\n");
 }
 
 TEST_F(NotifyTest, RegistrationOfADeadProcessIsRemovedByTheNextPost) {
     TempRoot root;
-    Child waiter = Child::start({"--root", root.path(), "-w", "x.y", "--timeout", "10"});
+    test_support::Child waiter = notifyutil({"--root", root.path(), "-w", "x.y", "--timeout", "10"});
     ASSERT_TRUE(waitForObserver(root.path(), "x.y"));
-    kill(waiter.pid, SIGKILL);  // no chance to clean up after itself
-    waiter.finish();
+    waiter.stop(SIGKILL);  // no chance to clean up after itself
     ASSERT_FALSE(foundation::files::listForShowing("/var/run/notify").empty());
     ASSERT_TRUE(foundation::notifyPost("x.y"));
     EXPECT_TRUE(foundation::files::listForShowing("/var/run/notify").empty());

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/plist.h"
-#include "temp_root.h"
+#include "support/temp_root.h"
 
 using namespace foundation::plist;
 
@@ -166,12 +166,12 @@ TEST(Plist, StringsOfSkipsOtherElements) {
 }
 
 TEST(Plist, ReadFileReportsMissingMalformedAndWrongKind) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     EXPECT_EQ(readFile("/x.plist").state, ReadState::Missing);
     EXPECT_EQ(readFile("/nodir/x.plist").state, ReadState::Missing);
-    root.put("/bad.plist", "<plist><dict>");
+    root.write("/bad.plist", "<plist><dict>");
     EXPECT_EQ(readFile("/bad.plist").state, ReadState::Malformed);
-    root.put("/empty.plist", "");
+    root.write("/empty.plist", "");
     EXPECT_EQ(readFile("/empty.plist").state, ReadState::Malformed);
     ASSERT_TRUE(writeFile("/array.plist", Array{"a"}, Format::Xml));
     EXPECT_TRUE(readFile("/array.plist").ok());

@@ -10,18 +10,15 @@
 #include "foundation/files.h"
 #include "foundation/root_path.h"
 #include "foundation/shell.h"
-#include "temp_root.h"
+#include "support/run.h"
+#include "support/temp_root.h"
 
 namespace files = foundation::files;
 namespace fs = std::filesystem;
 using foundation::ErrorCode;
+using test_support::slurp;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 mode_t modeOf(const std::string& path) {
     struct stat st {};
@@ -62,7 +59,7 @@ class InRoot : public ::testing::TestWithParam<bool> {
         EXPECT_EQ(names, std::vector<std::string>{"secret"});
     }
 
-    testing_support::TempRoot root_;
+    test_support::TempRoot root_;
     std::string outside_;
 };
 
@@ -129,10 +126,10 @@ TEST_P(InRoot, LinksWithinTheRootWorkAsOnTheDevice) {
 TEST_P(InRoot, CreateFreshReplacesWhatWasPlantedAndNeverWritesThroughIt) {
     // A link to a file outside, a link to a file inside, someone else's file with other contents and mode.
     fs::create_directories(root_.real("/tmp"));
-    root_.put("/var/mobile/mine", "keep");
+    root_.write("/var/mobile/mine", "keep");
     fs::create_symlink(outside_ + "/secret", root_.real("/tmp/out"));
     fs::create_symlink("/var/mobile/mine", root_.real("/tmp/in"));
-    root_.put("/tmp/planted", "planted");
+    root_.write("/tmp/planted", "planted");
     ::chmod(root_.real("/tmp/planted").c_str(), 0666);
     for (std::string name : {"/tmp/out", "/tmp/in", "/tmp/planted"}) {
         SCOPED_TRACE(name);
@@ -153,9 +150,9 @@ INSTANTIATE_TEST_SUITE_P(OpenAt2AndWalk, InRoot, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Walk" : "OpenAt2"; });
 
 TEST(Listing, AFailedListingIsToldApartFromAnEmptyFolder) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     fs::create_directories(root.real("/empty"));
-    root.put("/file", "x");
+    root.write("/file", "x");
     fs::create_symlink("/loop", root.real("/loop"));
     fs::create_symlink("/nowhere", root.real("/dangling"));
 
@@ -180,14 +177,14 @@ TEST(Listing, AFailedListingIsToldApartFromAnEmptyFolder) {
     EXPECT_TRUE(files::listForShowing("/file").empty());
     EXPECT_TRUE(files::listForShowing("/missing").empty());
 
-    foundation::Device::setShared(foundation::Device("/nonexistent-root-for-test"));
+    foundation::ScopedRoot missingRoot("/nonexistent-root-for-test");
     auto noRoot = files::list("/");
     ASSERT_FALSE(noRoot);
     EXPECT_EQ(noRoot.error().code, ErrorCode::NoRoot);
 }
 
 TEST(ShellInRoot, PathsOnACommandLineAreResolvedInsideTheRoot) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     const std::string r = root.path();
     const std::string outside = r + "-tmp";
     fs::create_directories(outside + "/dir");

@@ -6,17 +6,14 @@
 
 #include "foundation/files.h"
 #include "foundation/shell.h"
-#include "temp_root.h"
+#include "support/run.h"
+#include "support/temp_root.h"
 
 namespace shell = foundation::shell;
-using testing_support::TempRoot;
+using test_support::slurp;
+using test_support::TempRoot;
 
 namespace {
-
-std::string slurp(const std::string& realPath) {
-    std::ifstream in(realPath);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(ShellMapping, AbsolutePathWordsGoUnderTheRoot) {
     TempRoot root;
@@ -47,7 +44,7 @@ TEST(ShellMapping, RootWithAwkwardCharactersStaysLiteral) {
     TempRoot base;
     std::string awkward = base.path() + "/my root's $(x)";
     std::filesystem::create_directories(awkward + "/tmp");
-    foundation::Device::setShared(foundation::Device(awkward));
+    foundation::ScopedRoot awkwardRoot(awkward);
     ASSERT_EQ(shell::run("echo hi > /tmp/out; echo '/tmp/q' \"/tmp/d\" >> /tmp/out"), 0);
     EXPECT_EQ(slurp(awkward + "/tmp/out"), "hi\n" + awkward + "/tmp/q " + awkward + "/tmp/d\n");
 }
@@ -69,8 +66,8 @@ TEST(ShellRun, ExitStatusNotFoundAndEnvironment) {
     EXPECT_EQ(shell::run("exit 3"), 3);
     EXPECT_EQ(shell::run("no-such-command-anywhere 2>/dev/null"), 127);
     // Stand-in commands in the root come first on PATH and see the root.
-    root.put("/usr/bin/uicache",
-             "#!/bin/sh\necho \"uicache $TOGGLEPANE_ROOT\" > \"$TOGGLEPANE_ROOT/tmp/ran\"\n");
+    root.write("/usr/bin/uicache",
+               "#!/bin/sh\necho \"uicache $TOGGLEPANE_ROOT\" > \"$TOGGLEPANE_ROOT/tmp/ran\"\n");
     chmod(root.real("/usr/bin/uicache").c_str(), 0755);
     std::filesystem::create_directories(root.real("/tmp"));
     ASSERT_EQ(shell::run("uicache"), 0);

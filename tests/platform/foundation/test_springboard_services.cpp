@@ -7,7 +7,7 @@
 #include "foundation/plist.h"
 #include "foundation/springboard_services.h"
 #include "foundation/web_clip.h"
-#include "temp_root.h"
+#include "support/temp_root.h"
 
 namespace plist = foundation::plist;
 using foundation::InstalledApplications;
@@ -25,17 +25,17 @@ plist::Dict app(const std::string& path, plist::Dict extra = {}) {
 class SpringBoardServices : public ::testing::Test {
   protected:
     void writeCache(plist::Dict system, plist::Dict user) {
-        root.put("/var/mobile/Library/Caches/.keep", "");
+        root.write("/var/mobile/Library/Caches/.keep", "");
         ASSERT_TRUE(plist::writeFile(InstalledApplications::kCachePath,
                                      plist::Dict{{"System", std::move(system)}, {"User", std::move(user)}},
                                      plist::Format::Binary));
     }
     void writeInfo(const std::string& bundle, const plist::Dict& info,
                    plist::Format format = plist::Format::Xml) {
-        root.put(bundle + "/.keep", "");
+        root.write(bundle + "/.keep", "");
         ASSERT_TRUE(plist::writeFile(bundle + "/Info.plist", info, format));
     }
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
 };
 
 }  // namespace
@@ -100,7 +100,7 @@ TEST_F(SpringBoardServices, ExecutablePaths) {
 
 TEST_F(SpringBoardServices, SystemWinsAndAMissingOrBrokenCacheIsEmpty) {
     EXPECT_TRUE(InstalledApplications::load().systemIdentifiers().empty());
-    root.put(InstalledApplications::kCachePath, "not a property list");
+    root.write(InstalledApplications::kCachePath, "not a property list");
     EXPECT_TRUE(InstalledApplications::load().userIdentifiers().empty());
 
     writeCache({{"com.both", app("/Applications/Both.app")}, {"com.sys", app("/Applications/Sys.app")}},
@@ -122,14 +122,16 @@ TEST_F(SpringBoardServices, SystemWinsAndAMissingOrBrokenCacheIsEmpty) {
 TEST_F(SpringBoardServices, WebClipsAreTheWebClipFoldersByIdentifier) {
     EXPECT_TRUE(WebClip::webClips().empty());
     const std::string dir = WebClip::kDirectory;
-    ASSERT_TRUE(plist::writeFile((root.put(dir + "/B2.webclip/icon.png", ""), dir + "/B2.webclip/Info.plist"),
-                                 plist::Dict{{"Title", "Bus Times"}}, plist::Format::Xml));
-    ASSERT_TRUE(plist::writeFile((root.put(dir + "/A1.webclip/icon.png", ""), dir + "/A1.webclip/Info.plist"),
-                                 plist::Dict{{"Title", "Radar"}}, plist::Format::Binary));
-    root.put(dir + "/C3.webclip/icon.png", "");             // no Info.plist: no title
-    root.put(dir + "/file.webclip", "a file, not a clip");  // not a folder
-    root.put(dir + "/Other/x", "");                         // not a web clip
-    root.put(dir + "/.webclip/x", "");                      // no identifier
+    ASSERT_TRUE(
+        plist::writeFile((root.write(dir + "/B2.webclip/icon.png", ""), dir + "/B2.webclip/Info.plist"),
+                         plist::Dict{{"Title", "Bus Times"}}, plist::Format::Xml));
+    ASSERT_TRUE(
+        plist::writeFile((root.write(dir + "/A1.webclip/icon.png", ""), dir + "/A1.webclip/Info.plist"),
+                         plist::Dict{{"Title", "Radar"}}, plist::Format::Binary));
+    root.write(dir + "/C3.webclip/icon.png", "");             // no Info.plist: no title
+    root.write(dir + "/file.webclip", "a file, not a clip");  // not a folder
+    root.write(dir + "/Other/x", "");                         // not a web clip
+    root.write(dir + "/.webclip/x", "");                      // no identifier
 
     auto clips = WebClip::webClips();
     ASSERT_EQ(clips.size(), 3u);

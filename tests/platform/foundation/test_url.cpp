@@ -8,12 +8,12 @@
 
 #include "foundation/runloop.h"
 #include "foundation/url.h"
-#include "temp_root.h"
+#include "support/temp_root.h"
 
 using foundation::RunLoop;
 using foundation::UrlCallbacks;
 using foundation::UrlRequest;
-using testing_support::TempRoot;
+using test_support::TempRoot;
 
 namespace {
 
@@ -126,7 +126,7 @@ TEST_F(UrlTest, NoCallbackAfterCancelOrDestruction) {
 
 TEST(UrlFile, ReadsFromTheDeviceRoot) {
     TempRoot root;
-    root.put("/var/mobile/Library/Togglepane/page.html", "<p>hello</p>");
+    root.write("/var/mobile/Library/Togglepane/page.html", "<p>hello</p>");
     Outcome o, missing;
     auto request = UrlRequest::start("file:///var/mobile/Library/Togglepane/page.html", recordInto(o));
     RunLoop::main().runFor(10);
@@ -144,7 +144,7 @@ TEST_F(UrlTest, FileUrlsNeverFollowALinkOutOfTheRoot) {
     const std::string secret = root.path() + "-passwd";
     std::ofstream(secret) << "root:x:0:0:outside the root";
     const std::string folder = "/var/mobile/Library/Togglepane";
-    root.put(folder + "/page.html", "<p>inside</p>");
+    root.write(folder + "/page.html", "<p>inside</p>");
     std::filesystem::create_symlink(secret, root.real(folder + "/leak.html"));
     std::filesystem::create_symlink("../../../../../" + std::filesystem::path(secret).filename().string(),
                                     root.real(folder + "/climb.html"));

@@ -1,4 +1,4 @@
-#include "ui_test_support.h"
+#include "ui_fixture.h"
 
 namespace {
 
@@ -45,19 +45,22 @@ TEST_F(AlertTest, WillPresentRunsAfterShowReturnsAndTheFrontAlertAnswers) {
     auto snap = ui::snapshot();
     ASSERT_EQ(snap["alerts"].size(), 2u);
     EXPECT_EQ(snap["alerts"][0]["title"], "Second");
-    EXPECT_EQ(ui::dispatch({{"type", "alert"}, {"id", first->elementId()}, {"index", 1}}),
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "alert"}, {"id", first->elementId()}, {"index", 1}})),
               "alert is not in front: " + first->elementId());
-    EXPECT_EQ(ui::dispatch({{"type", "tap"}, {"id", behind->elementId()}}), "an alert is showing");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "tap"}, {"id", behind->elementId()}})),
+              "an alert is showing");
     EXPECT_EQ(taps, 0);
 
-    EXPECT_EQ(ui::dispatch({{"type", "alert"}, {"id", second->elementId()}, {"index", 3}}),
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "alert"}, {"id", second->elementId()}, {"index", 3}})),
               "no such button: 3");
-    EXPECT_EQ(ui::dispatch({{"type", "alert"}, {"id", second->elementId()}, {"index", 0}}), "");
-    EXPECT_EQ(ui::dispatch({{"type", "alert"}, {"id", first->elementId()}, {"index", 1}}), "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "alert"}, {"id", second->elementId()}, {"index", 0}})),
+              "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "alert"}, {"id", first->elementId()}, {"index", 1}})),
+              "");
     EXPECT_EQ(recorder.events.back(), "First index 1");
     EXPECT_TRUE(ui::Alert::visibleAlerts().empty());
-    EXPECT_EQ(ui::dispatch({{"type", "tap"}, {"id", behind->elementId()}}), "");
-    EXPECT_EQ(ui::dispatch({{"type", "alert"}, {"id", first->elementId()}, {"index", 0}}),
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "tap"}, {"id", behind->elementId()}})), "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "alert"}, {"id", first->elementId()}, {"index", 0}})),
               "no alert is showing");
 }
 
@@ -66,7 +69,7 @@ TEST_F(AlertTest, OlderCallbackFormCountsFromOne) {
     auto alert = ui::Alert::create("Fix User Dir Permissions", "sure?", &older, {"Cancel", "Fix Me"});
     alert->show();
     settle();
-    EXPECT_EQ(alert->userPressButton(1), "");
+    EXPECT_TRUE(alert->userPressButton(1).ok());
     EXPECT_EQ(older.numbers, (std::vector<int>{2}));
     EXPECT_FALSE(alert->isVisible());
 }
@@ -79,7 +82,7 @@ TEST_F(AlertTest, AlertWithoutDelegateOnlyCloses) {
     std::weak_ptr<ui::Alert> weak = alert;
     alert.reset();
     EXPECT_FALSE(weak.expired()) << "a shown alert is kept alive";
-    EXPECT_EQ(weak.lock()->userPressButton(0), "");
+    EXPECT_TRUE(weak.lock()->userPressButton(0).ok());
     EXPECT_TRUE(weak.expired());
 }
 
@@ -109,8 +112,9 @@ TEST_F(AlertTest, WillPresentCanAddAFieldThatTheUserTypesInto) {
     auto& field = snap["alerts"][0]["field"];
     ASSERT_TRUE(field.is_object());
     EXPECT_EQ(field["text"], " ");
-    EXPECT_EQ(ui::dispatch({{"type", "text"}, {"id", field["id"]}, {"text", "Moon"}}), "");
-    EXPECT_EQ(ui::dispatch({{"type", "alert"}, {"id", alert->elementId()}, {"index", 1}}), "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "text"}, {"id", field["id"]}, {"text", "Moon"}})), "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "alert"}, {"id", alert->elementId()}, {"index", 1}})),
+              "");
     EXPECT_EQ(carrier.answer, "Moon");
     EXPECT_FALSE(carrier.field->isFirstResponder()) << "closing the alert takes the focus away";
 }

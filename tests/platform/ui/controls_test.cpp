@@ -1,4 +1,4 @@
-#include "ui_test_support.h"
+#include "ui_fixture.h"
 
 namespace {
 
@@ -14,12 +14,13 @@ TEST_F(UiTest, SwitchTellsOnlyOfTheUsersChanges) {
     sw->setOn(false);
     EXPECT_EQ(changes, 0);
     auto window = showInWindow(sw);
-    EXPECT_EQ(ui::dispatch({{"type", "switch"}, {"id", sw->elementId()}, {"on", true}}), "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "switch"}, {"id", sw->elementId()}, {"on", true}})), "");
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(ui::dispatch({{"type", "switch"}, {"id", sw->elementId()}, {"on", true}}), "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "switch"}, {"id", sw->elementId()}, {"on", true}})), "");
     EXPECT_EQ(changes, 1) << "no change, no event";
-    EXPECT_EQ(ui::dispatch({{"type", "switch"}, {"id", sw->elementId()}}), "missing field: on");
-    EXPECT_EQ(ui::dispatch({{"type", "tap"}, {"id", sw->elementId()}}),
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "switch"}, {"id", sw->elementId()}})),
+              "missing field: on");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "tap"}, {"id", sw->elementId()}})),
               "a switch is flipped with the switch event");
 }
 
@@ -43,7 +44,7 @@ TEST_F(UiTest, SwitchActionMayReloadTheTableThatHoldsIt) {
     auto window = showInWindow(source.table);
     auto snap = ui::snapshot();
     std::string id = snap["views"][0]["sections"][0]["rows"][0]["switch"]["id"];
-    EXPECT_EQ(ui::dispatch({{"type", "switch"}, {"id", id}, {"on", true}}), "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "switch"}, {"id", id}, {"on", true}})), "");
     ui::snapshot();
     EXPECT_EQ(source.built, 2);
     source.table->setDataSource(nullptr);
@@ -62,22 +63,24 @@ TEST_F(UiTest, ButtonsFieldsAndHiddenViews) {
     root->addSubview(field);
     auto window = showInWindow(root);
 
-    EXPECT_EQ(ui::dispatch({{"type", "tap"}, {"id", button->elementId()}}), "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "tap"}, {"id", button->elementId()}})), "");
     EXPECT_EQ(taps, 1);
-    EXPECT_EQ(ui::dispatch({{"type", "text"}, {"id", field->elementId()}, {"text", "Carrier"}}), "");
+    EXPECT_EQ(
+        ui::refusalText(ui::dispatch({{"type", "text"}, {"id", field->elementId()}, {"text", "Carrier"}})),
+        "");
     EXPECT_EQ(typed, "Carrier");
     EXPECT_TRUE(field->isFirstResponder());
     field->setText("quiet");
     EXPECT_EQ(typed, "Carrier") << "setText is not the user's typing";
 
     button->setHidden(true);
-    EXPECT_EQ(ui::dispatch({{"type", "tap"}, {"id", button->elementId()}}),
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "tap"}, {"id", button->elementId()}})),
               "element is hidden: " + button->elementId());
     EXPECT_EQ(taps, 1);
-    EXPECT_EQ(ui::dispatch({{"type", "nonsense"}, {"id", field->elementId()}}),
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "nonsense"}, {"id", field->elementId()}})),
               "unknown event type: nonsense");
-    EXPECT_EQ(ui::dispatch(nlohmann::json::array()), "event is not an object");
-    EXPECT_EQ(ui::dispatch({{"type", "tap"}}), "missing field: id");
+    EXPECT_EQ(ui::refusalText(ui::dispatch(nlohmann::json::array())), "event is not an object");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "tap"}})), "missing field: id");
 }
 
 TEST_F(UiTest, SnapshotKeepsIdsAndGrowsItsSequence) {
@@ -124,7 +127,7 @@ TEST_F(UiTest, TerminateRunsWillTerminateThenExitsWithZero) {
     auto& app = ui::Application::shared();
     app.setDelegate(&delegate);
     app.launch();
-    EXPECT_EQ(ui::dispatch({{"type", "home"}}), "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "home"}})), "");
     EXPECT_EQ(delegate.calls, (std::vector<std::string>{"launch", "terminate"}));
     EXPECT_EQ(exitStatus_, 0);
     app.setDelegate(nullptr);
@@ -138,6 +141,26 @@ TEST_F(UiTest, OpenUrlGoesToTheFrontEnds) {
     ui::removeOpenUrlListener(handle);
     EXPECT_EQ(opened, (std::vector<std::string>{"http://example.org/x"}));
     EXPECT_EQ(ui::snapshot()["opened"]["url"], "http://example.org/x");
+}
+
+TEST_F(UiTest, ARefusalSaysWhetherTheEventOrTheWindowRefusedIt) {
+    auto malformed = ui::dispatch(nlohmann::json::array());
+    ASSERT_FALSE(malformed.ok());
+    EXPECT_EQ(malformed.error().code, foundation::ErrorCode::InvalidArgument);
+    EXPECT_EQ(malformed.error().message(), "event is not an object");
+    auto refused = ui::dispatch({{"type", "back"}});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, foundation::ErrorCode::Refused);
+    EXPECT_EQ(refused.error().detail, "no key window");
+    EXPECT_EQ(refused.error().devicePath, "") << "a refusal names no file";
+}
+
+TEST_F(UiTest, SnapshotCarriesTheApplicationsName) {
+    EXPECT_EQ(ui::snapshot()["name"], "");
+    std::uint64_t before = ui::snapshot()["seq"];
+    ui::Application::shared().setName("Sample");
+    EXPECT_EQ(ui::snapshot()["name"], "Sample");
+    EXPECT_GT(ui::snapshot()["seq"].get<std::uint64_t>(), before) << "the page hears of the new name";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
+#include "foundation/bundle.h"
 #include "foundation/files.h"
 #include "sample/sample_screen.h"
-#include "ui_test_support.h"
+#include "ui_fixture.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ std::string png(int w, int h) {
 
 TEST_F(UiTest, OnlyFilesThatDecodeMakeAnImage) {
     namespace files = foundation::files;
+    foundation::Bundle::setMain("/Applications/Togglepane.app");
     ASSERT_TRUE(files::mkdirs("/Applications/Togglepane.app").ok());
     std::string good = png(30, 20);
     ASSERT_TRUE(files::writeAtomic("/Applications/Togglepane.app/Toggles.png", good).ok());

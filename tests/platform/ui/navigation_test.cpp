@@ -1,11 +1,13 @@
-#include "ui_test_support.h"
+#include "ui_fixture.h"
 
 namespace {
 
 class Screen : public ui::ViewController {
+    UI_OBJECT(Screen)
+
   public:
     static std::shared_ptr<Screen> create(std::string title) {
-        auto s = std::shared_ptr<Screen>(new Screen());
+        auto s = make();
         s->setTitle(std::move(title));
         return s;
     }
@@ -69,7 +71,7 @@ TEST_F(NavigationTest, PopReturnsToThePreviousScreenAndReleasesThePoppedOneAfter
     std::weak_ptr<Screen> weak = help;
     nav->pushViewController(help, true);
     help.reset();
-    EXPECT_EQ(ui::dispatch({{"type", "back"}}), "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "back"}})), "");
     EXPECT_EQ(nav->topViewController(), root.get());
     EXPECT_EQ(root->appearances, 2);
     EXPECT_TRUE(root->view()->isDescendantOf(window.get()));
@@ -79,7 +81,7 @@ TEST_F(NavigationTest, PopReturnsToThePreviousScreenAndReleasesThePoppedOneAfter
     EXPECT_EQ(root->loads, 1) << "the view is made once";
 
     EXPECT_EQ(nav->popViewController(true), nullptr) << "the root stays";
-    EXPECT_EQ(ui::dispatch({{"type", "back"}}), "nothing to go back to");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "back"}})), "nothing to go back to");
 }
 
 TEST_F(NavigationTest, BarButtonsHiddenBackAndTheSameControllerPushedTwice) {
@@ -94,15 +96,15 @@ TEST_F(NavigationTest, BarButtonsHiddenBackAndTheSameControllerPushedTwice) {
     auto snap = ui::snapshot();
     std::string id = snap["nav"]["right"]["id"];
     EXPECT_EQ(snap["nav"]["right"]["style"], "bordered");
-    EXPECT_EQ(ui::dispatch({{"type", "tap"}, {"id", id}}), "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "tap"}, {"id", id}})), "");
     EXPECT_EQ(taps, 1);
 
     help->navigationItem().setHidesBackButton(true, true);
     EXPECT_TRUE(ui::snapshot()["nav"]["back"].is_null());
-    EXPECT_EQ(ui::dispatch({{"type", "tap"}, {"id", "back"}}), "nothing to go back to");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "tap"}, {"id", "back"}})), "nothing to go back to");
     EXPECT_EQ(nav->topViewController(), help.get());
     help->navigationItem().setHidesBackButton(false);
-    EXPECT_EQ(ui::dispatch({{"type", "tap"}, {"id", "back"}}), "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "tap"}, {"id", "back"}})), "");
     EXPECT_EQ(nav->topViewController(), root.get());
 }
 

@@ -1,7 +1,7 @@
 #include <future>
 #include <thread>
 
-#include "ui_test_support.h"
+#include "ui_fixture.h"
 
 namespace {
 
@@ -52,7 +52,9 @@ TEST_F(UiTest, APausedMainThreadStillServesTheFrontEnds) {
     std::thread page([&] {
         hud->setText("Loading items.\nPlease wait.");
         hud->show(true);
-        ui::postFromFrontEnd([&] { seen.set_value({ui::snapshot(), ui::dispatch({{"type", "back"}})}); });
+        ui::postFromFrontEnd([&] {
+            seen.set_value({ui::snapshot(), ui::refusalText(ui::dispatch({{"type", "back"}}))});
+        });
     });
     ui::pauseMainThread(0.3);
     page.join();
@@ -66,7 +68,7 @@ TEST_F(UiTest, APausedMainThreadStillServesTheFrontEnds) {
     EXPECT_FALSE(ui::isMainThreadPaused());
     settle();
     EXPECT_TRUE(applicationWorkRan);
-    EXPECT_EQ(ui::dispatch({{"type", "back"}}), "no key window");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "back"}})), "no key window");
     hud->hide();
     ui::removeChangeListener(listener);
 }

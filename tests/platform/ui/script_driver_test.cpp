@@ -8,7 +8,8 @@
 #include <sstream>
 
 #include "sample/sample_screen.h"
-#include "ui_test_support.h"
+#include "support/run.h"
+#include "ui_fixture.h"
 
 namespace {
 
@@ -240,23 +241,12 @@ TEST_F(ScriptTest, JsonFormCarriesFramesAndIds) {
 TEST(SampleProgram, RunsAScriptAndEndsInOrder) {
     // Next to this test program (TOGGLEPANE_BUILD_DIR is only set under ctest).
     std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ui_sample";
-    char pattern[] = "/tmp/ui_script.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string dir = pattern;
-    {
-        std::ofstream script(dir + "/script.txt");
-        script << "# a comment\nswitch Wi-Fi off\n\ntap Nowhere\nhome\nscreen\n";
-    }
-    std::string command =
-        program + " --verbose --script < " + dir + "/script.txt > " + dir + "/out.txt 2>/dev/null";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    std::ifstream in(dir + "/out.txt");
-    std::stringstream out;
-    out << in.rdbuf();
-    EXPECT_EQ(out.str(), "ok\nerror: no element with text: Nowhere\nok\n");
-    std::filesystem::remove_all(dir);
+    test_support::RunOptions options;
+    options.input = "# a comment\nswitch Wi-Fi off\n\ntap Nowhere\nhome\nscreen\n";
+    test_support::Run run = test_support::run({program, "--verbose", "--script"}, options);
+    ASSERT_NE(run.status, -1) << "ended by a signal";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "ok\nerror: no element with text: Nowhere\nok\n");
 }
 
 }  // namespace

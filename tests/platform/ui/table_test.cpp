@@ -1,6 +1,6 @@
 #include <set>
 
-#include "ui_test_support.h"
+#include "ui_fixture.h"
 
 namespace {
 
@@ -82,7 +82,9 @@ TEST_F(TableTest, AsksOnlyForAScreenfulOfRowsAndAgainWhenScrolled) {
     EXPECT_EQ(snap["views"][0]["contentHeight"], 22 + 2000 * 44);  // a plain header of 22 points
 
     data.asked.clear();
-    EXPECT_EQ(ui::dispatch({{"type", "scroll"}, {"id", table->elementId()}, {"offset", 44 * 1000}}), "");
+    EXPECT_EQ(ui::refusalText(
+                  ui::dispatch({{"type", "scroll"}, {"id", table->elementId()}, {"offset", 44 * 1000}})),
+              "");
     ui::snapshot();
     auto rows = askedRows();
     EXPECT_LE(rows.size(), 12u);
@@ -134,16 +136,18 @@ TEST_F(TableTest, TapSelectsAndTellsTheDelegateDetailOnlyOnDetailRows) {
     makeTable();
     auto snap = ui::snapshot();
     auto& rows = snap["views"][0]["sections"][0]["rows"];
-    EXPECT_EQ(ui::dispatch({{"type", "tap"}, {"id", rows[2]["id"]}}), "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "tap"}, {"id", rows[2]["id"]}})), "");
     ASSERT_EQ(data.selected.size(), 1u);
     EXPECT_EQ(data.selected[0], (ui::IndexPath{0, 2}));
     EXPECT_FALSE(table->indexPathForSelectedRow());
 
     EXPECT_EQ(rows[1]["accessory"], "detail");
-    EXPECT_EQ(ui::dispatch({{"type", "detail"}, {"id", rows[1]["id"]}}), "");
-    EXPECT_EQ(ui::dispatch({{"type", "detail"}, {"id", rows[2]["id"]}}), "row has no detail button");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "detail"}, {"id", rows[1]["id"]}})), "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "detail"}, {"id", rows[2]["id"]}})),
+              "row has no detail button");
     EXPECT_EQ(data.details.size(), 1u);
-    EXPECT_EQ(ui::dispatch({{"type", "tap"}, {"id", "r999999"}}), "no such element: r999999");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "tap"}, {"id", "r999999"}})),
+              "no such element: r999999");
 }
 
 TEST_F(TableTest, MovesRowsOnlyInEditingModeAndKeepsTheCells) {
@@ -153,7 +157,7 @@ TEST_F(TableTest, MovesRowsOnlyInEditingModeAndKeepsTheCells) {
     auto edge = table->cellForRowAtIndexPath({0, 2});
     std::string id = table->elementId();
     nlohmann::json move = {{"type", "move"}, {"id", id}, {"from", {0, 2}}, {"to", {0, 1}}};
-    EXPECT_EQ(ui::dispatch(move), "table is not in editing mode");
+    EXPECT_EQ(ui::refusalText(ui::dispatch(move)), "table is not in editing mode");
 
     table->setEditing(true, true);
     auto snap = ui::snapshot();
@@ -161,18 +165,19 @@ TEST_F(TableTest, MovesRowsOnlyInEditingModeAndKeepsTheCells) {
     EXPECT_FALSE(snap["views"][0]["sections"][0]["rows"][0]["movable"]);
     EXPECT_TRUE(snap["views"][0]["sections"][0]["rows"][2]["movable"]);
     data.asked.clear();
-    EXPECT_EQ(ui::dispatch(move), "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch(move)), "");
     EXPECT_TRUE(data.asked.empty()) << "a move does not ask the data source again";
     EXPECT_EQ(data.names, (std::vector<std::string>{"Airplane", "Edge", "Bluetooth", "Wi-Fi"}));
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 1}), edge);
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 2})->text(), "Bluetooth");
 
-    EXPECT_EQ(ui::dispatch({{"type", "move"}, {"id", id}, {"from", {0, 0}}, {"to", {0, 3}}}),
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "move"}, {"id", id}, {"from", {0, 0}}, {"to", {0, 3}}})),
               "row cannot be moved");
-    EXPECT_EQ(ui::dispatch({{"type", "move"}, {"id", id}, {"from", {0, 1}}, {"to", {0, 4}}}),
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "move"}, {"id", id}, {"from", {0, 1}}, {"to", {0, 4}}})),
               "no such destination");
-    EXPECT_EQ(ui::dispatch({{"type", "move"}, {"id", id}, {"from", {0, 9}}, {"to", {0, 1}}}), "no such row");
-    EXPECT_EQ(ui::dispatch({{"type", "move"}, {"id", id}, {"from", "x"}}),
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "move"}, {"id", id}, {"from", {0, 9}}, {"to", {0, 1}}})),
+              "no such row");
+    EXPECT_EQ(ui::refusalText(ui::dispatch({{"type", "move"}, {"id", id}, {"from", "x"}})),
               "move needs from and to as [section, row]");
     EXPECT_EQ(data.moves.size(), 1u);
 }

@@ -1,7 +1,7 @@
 #include <chrono>
 
 #include "foundation/files.h"
-#include "ui_test_support.h"
+#include "ui_fixture.h"
 
 namespace {
 
@@ -44,12 +44,15 @@ TEST_F(UiTest, WebViewLoadsFileUrlsAndAsksBeforeFollowingLinks) {
     EXPECT_TRUE(snap["views"][0]["scalesToFit"]);
 
     // A relative link resolves against the page and goes through the delegate.
-    EXPECT_EQ(ui::dispatch({{"type", "link"}, {"id", web->elementId()}, {"url", "About.html"}}), "");
+    EXPECT_EQ(
+        ui::refusalText(ui::dispatch({{"type", "link"}, {"id", web->elementId()}, {"url", "About.html"}})),
+        "");
     waitFor(*web);
     EXPECT_EQ(web->content(), "<p>About</p>");
     recorder.allowLinks = false;
-    EXPECT_EQ(
-        ui::dispatch({{"type", "link"}, {"id", web->elementId()}, {"url", "http://elsewhere.invalid/"}}), "");
+    EXPECT_EQ(ui::refusalText(ui::dispatch(
+                  {{"type", "link"}, {"id", web->elementId()}, {"url", "http://elsewhere.invalid/"}})),
+              "");
     EXPECT_EQ(web->url(), "file:///Applications/Togglepane.app/About.html")
         << "a refused link keeps the page";
     EXPECT_EQ(recorder.events,

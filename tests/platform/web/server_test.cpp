@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "foundation/runloop.h"
+#include "support/temp_root.h"
 
 namespace fs = std::filesystem;
 
@@ -25,11 +26,8 @@ namespace {
 class ServerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* build = std::getenv("TOGGLEPANE_BUILD_DIR");
-        std::string pattern = std::string(build ? build : "/tmp") + "/web-test-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        base_ = pattern;
-        root_ = base_ / "root";
+        base_ = temp_.top();
+        root_ = temp_.path();
         fs::create_directories(root_ / "var/mobile/Library/Togglepane");
         write(root_ / "var/mobile/Library/Togglepane/icon.png", "\x89PNG fake");
         write(root_ / "var/mobile/Library/Togglepane/My Page.html", "<p>hello</p>");
@@ -67,7 +65,6 @@ class ServerTest : public ::testing::Test {
         server_.reset();
         loop_.stop();
         loopThread_.join();
-        fs::remove_all(base_);
     }
 
     static void write(const fs::path& path, const std::string& bytes) { std::ofstream(path) << bytes; }
@@ -85,6 +82,8 @@ class ServerTest : public ::testing::Test {
         return client().Post("/event", headers, event.dump(), "application/json");
     }
 
+    test_support::TempRoot temp_{
+        test_support::RootOptions().notShared()};  // the server is given the root itself
     fs::path base_, root_;
     foundation::RunLoop loop_;
     std::thread loopThread_;

@@ -6,14 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "requests.h"
-#include "tools/tool_root.h"
+#include "support/run.h"
+#include "support/temp_root.h"
 
 namespace {
 
-using tools_test::ToolRoot;
+using test_support::Layout;
+using test_support::TempRoot;
 
 std::string tool(const std::string& name) {
-    return tools_test::buildDir() + "/tools/" + name + "/" + name;
+    return test_support::toolProgram(name);
 }
 
 struct Outcome {
@@ -22,10 +24,12 @@ struct Outcome {
 };
 
 // A program that hangs is killed after a while and counts as status -1.
-Outcome run(const ToolRoot& root, std::vector<std::string> argv) {
-    const auto output = root.parent() / "output.txt";
-    int status = tools_test::runWithin(argv, output, 10);
-    return {status, tools_test::slurp(output)};
+Outcome run(const std::vector<std::string>& argv) {
+    test_support::RunOptions options;
+    options.errorsToOutput = true;
+    options.timeoutSeconds = 10;
+    test_support::Run done = test_support::run(argv, options);
+    return {done.status, done.out};
 }
 
 TEST(NumberValidators, RefuseWhatIsNotAPlainNumberInRange) {
@@ -48,8 +52,8 @@ TEST(NumberValidators, RefuseWhatIsNotAPlainNumberInRange) {
 }
 
 TEST(ProgramArguments, BadNumbersEndEveryProgramWithStatusTwo) {
-    ToolRoot root;
-    const std::string dir = root.root().string();
+    TempRoot root(test_support::RootOptions::laidOut(Layout::Tools));
+    const std::string dir = root.path();
     struct Case {
         std::vector<std::string> argv;
         std::string mentions;
@@ -64,16 +68,19 @@ TEST(ProgramArguments, BadNumbersEndEveryProgramWithStatusTwo) {
         {{tool("makerserver"), "--port", "-1"}, "--port"},
         {{tool("makerserver"), "--port", "0x50"}, "--port"},
         {{tool("makerserver"), "--port", "nan"}, "--port"},
-        {{TOGGLEPANE_PROGRAM, "--root", dir, "--serve", "127.0.0.1:99999"}, "--serve"},
-        {{TOGGLEPANE_PROGRAM, "--root", dir, "--serve", "nan"}, "--serve"},
-        {{TOGGLEPANE_PROGRAM, "--root", dir, "--maker-server", "http://127.0.0.1:99999"}, "--maker-server"},
-        {{TOGGLEPANE_PROGRAM, "--root", dir, "--admob-server", "http://127.0.0.1:0"}, "--admob-server"},
-        {{TOGGLEPANE_PROGRAM, "--root", dir, "--mobclix-server", "http://127.0.0.1:-5"}, "--mobclix-server"},
-        {{TOGGLEPANE_PROGRAM, "--root", dir, "--millennial-server", "ftp://127.0.0.1"},
+        {{test_support::applicationProgram(), "--root", dir, "--serve", "127.0.0.1:99999"}, "--serve"},
+        {{test_support::applicationProgram(), "--root", dir, "--serve", "nan"}, "--serve"},
+        {{test_support::applicationProgram(), "--root", dir, "--maker-server", "http://127.0.0.1:99999"},
+         "--maker-server"},
+        {{test_support::applicationProgram(), "--root", dir, "--admob-server", "http://127.0.0.1:0"},
+         "--admob-server"},
+        {{test_support::applicationProgram(), "--root", dir, "--mobclix-server", "http://127.0.0.1:-5"},
+         "--mobclix-server"},
+        {{test_support::applicationProgram(), "--root", dir, "--millennial-server", "ftp://127.0.0.1"},
          "--millennial-server"},
     };
     for (const auto& c : cases) {
-        Outcome result = run(root, c.argv);
+        Outcome result = run(c.argv);
         std::string line;
         for (const auto& a : c.argv) line += a + " ";
         EXPECT_EQ(result.status, 2) << line << "\n" << result.output;
@@ -83,25 +90,25 @@ TEST(ProgramArguments, BadNumbersEndEveryProgramWithStatusTwo) {
     EXPECT_FALSE(root.exists("/var/log/commands.log"));
 
     // A timeout in range still works: the wait gives up with status 1.
-    EXPECT_EQ(run(root, {tool("notifyutil"), "--root", dir, "-w", "X", "-t", "0.2"}).status, 1);
+    EXPECT_EQ(run({tool("notifyutil"), "--root", dir, "-w", "X", "-t", "0.2"}).status, 1);
 }
 
 TEST(ProgramArguments, EveryUsageErrorIsStatusTwoAndHelpIsZero) {
-    ToolRoot root;
+    TempRoot root(test_support::RootOptions::laidOut(Layout::Tools));
     for (const std::string& program :
          {tool("togglepaned"), tool("respring"), tool("freemem"), tool("notifyutil"), tool("makerserver"),
-          std::string(TOGGLEPANE_PROGRAM)}) {
-        EXPECT_EQ(run(root, {program, "--no-such-option"}).status, 2) << program;
-        Outcome help = run(root, {program, "--help"});
+          test_support::applicationProgram()}) {
+        EXPECT_EQ(run({program, "--no-such-option"}).status, 2) << program;
+        Outcome help = run({program, "--help"});
         EXPECT_EQ(help.status, 0) << program;
         EXPECT_NE(help.output.find("--root"), std::string::npos) << program << "\n" << help.output;
     }
-    EXPECT_EQ(run(root, {tool("makerserver"), "--port"}).status, 2);  // a number missing
+    EXPECT_EQ(run({tool("makerserver"), "--port"}).status, 2);  // a number missing
 }
 
 TEST(ProgramHelp, TogglepanedListsEveryNameItAnswers) {
-    ToolRoot root;
-    Outcome help = run(root, {tool("togglepaned"), "--help"});
+    TempRoot root(test_support::RootOptions::laidOut(Layout::Tools));
+    Outcome help = run({tool("togglepaned"), "--help"});
     ASSERT_EQ(help.status, 0);
     ASSERT_EQ(FixedRequests().size(), 9u);
     for (const FixedRequest& request : FixedRequests())
@@ -110,8 +117,8 @@ TEST(ProgramHelp, TogglepanedListsEveryNameItAnswers) {
 }
 
 TEST(ProgramHelp, FreememSaysWhatItDoesAndWhatItCosts) {
-    ToolRoot root;
-    Outcome help = run(root, {tool("freemem"), "--help"});
+    TempRoot root(test_support::RootOptions::laidOut(Layout::Tools));
+    Outcome help = run({tool("freemem"), "--help"});
     ASSERT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("cached memory"), std::string::npos) << help.output;
     EXPECT_NE(help.output.find("free memory is taken"), std::string::npos) << help.output;

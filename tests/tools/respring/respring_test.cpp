@@ -1,15 +1,21 @@
 // respring run as its callers run it, on device roots of each system version it tells apart.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "foundation/notify.h"
 #include "foundation/plist.h"
 #include "foundation/runloop.h"
-#include "tools/tool_root.h"
+#include "support/run.h"
+#include "support/temp_root.h"
 
 namespace {
 
-using namespace tools_test;
+namespace fs = std::filesystem;
+using test_support::linesOf;
 namespace plist = foundation::plist;
 
 constexpr const char* kCache = "/var/mobile/Library/Caches/com.apple.mobile.installation.plist";
@@ -41,24 +47,28 @@ class RespringTest : public ::testing::Test {
     }
 
     int respring() {
-        return runToEnd(
-            {(root_.root() / "usr/bin/respring").string(), "--root", root_.root().string(), "--verbose"},
-            root_.parent() / "respring.out");
+        test_support::RunOptions options;
+        options.errorsToOutput = true;
+        test_support::Run done = test_support::run(
+            {root_.real("/usr/bin/respring"), "--root", root_.path(), "--verbose"}, options);
+        output_ = done.out;
+        return done.status;
     }
-    std::vector<std::string> output() const { return linesOf(slurp(root_.parent() / "respring.out")); }
+    std::vector<std::string> output() const { return linesOf(output_); }
     // The notification arrives through the main run loop: give it a moment.
     int languageChanges() {
         foundation::RunLoop::main().runFor(0.3);
         return languageChanges_;
     }
 
-    ToolRoot root_;
+    test_support::TempRoot root_{test_support::RootOptions::laidOut(test_support::Layout::Tools)};
+    std::string output_;  // of the last run
     foundation::NotificationCenter::Id languageObserver_ = 0;
     int languageChanges_ = 0;
 };
 
 TEST_F(RespringTest, Pre21LeavesTheCacheAloneAndPostsTheLanguageChange) {
-    root_.setVersion("2.0.1");
+    root_.setSystemVersion("2.0.1");
     writeCache();
     writeBundle("New.app", info("com.maker.new", "New"));
     const std::string before = root_.read(kCache);
@@ -66,12 +76,12 @@ TEST_F(RespringTest, Pre21LeavesTheCacheAloneAndPostsTheLanguageChange) {
     EXPECT_EQ(respring(), 0);
     EXPECT_EQ(root_.read(kCache), before);
     EXPECT_EQ(output(), (std::vector<std::string>{"2.0.1", "Detected pre 2.1. Not rebuilding cache"}));
-    EXPECT_TRUE(root_.commandLog().empty());
+    EXPECT_TRUE(root_.commandLines().empty());
     EXPECT_EQ(languageChanges(), 1);
 }
 
 TEST_F(RespringTest, Below40RebuildsSystemFromApplicationsAndKeepsEverythingElse) {
-    root_.setVersion("3.2");
+    root_.setSystemVersion("3.2");
     writeCache();
     plist::Value notes = info("com.apple.mobilenotes", "Notes");
     notes.get<plist::Dict>()->emplace("CFBundleExecutable", "MobileNotes");
@@ -94,14 +104,14 @@ TEST_F(RespringTest, Below40RebuildsSystemFromApplicationsAndKeepsEverythingElse
     EXPECT_EQ(cache.at("User"), before.get<plist::Dict>()->at("User"));
     EXPECT_EQ(cache.at("Metadata"), before.get<plist::Dict>()->at("Metadata"));
     EXPECT_EQ(output(), std::vector<std::string>{"3.2"});
-    EXPECT_TRUE(root_.commandLog().empty());
+    EXPECT_TRUE(root_.commandLines().empty());
     EXPECT_EQ(languageChanges(), 1);
 }
 
 TEST_F(RespringTest, Below40MendsTextTheLibraryCouldNotWrite) {
     // An Info.plist carried over as read holds a name and a key that are not UTF-8: the cache must still
     // read back, with U+FFFD for each bad byte, in both of the cache's forms.
-    root_.setVersion("3.1.3");
+    root_.setSystemVersion("3.1.3");
     root_.write("/Applications/Cafe.app/Info.plist",
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                 "<key>CFBundleIdentifier</key><string>com.maker.cafe</string>"
@@ -124,7 +134,7 @@ TEST_F(RespringTest, Below40MendsTextTheLibraryCouldNotWrite) {
 }
 
 TEST_F(RespringTest, Below40FailuresLeaveTheCacheUntouched) {
-    root_.setVersion("3.1.3");
+    root_.setSystemVersion("3.1.3");
     writeBundle("MobileNotes.app", info("com.apple.mobilenotes", "Notes"));
     root_.write(kCache, plist::serialize(plist::Dict{{"User", plist::Dict{}}}, plist::Format::Xml));
     std::string noSystem = root_.read(kCache);
@@ -144,7 +154,7 @@ TEST_F(RespringTest, Below40FailuresLeaveTheCacheUntouched) {
 }
 
 TEST_F(RespringTest, Below40KeepsEveryValueOfAnApplicationXmlCannotCarry) {
-    root_.setVersion("3.1.3");
+    root_.setSystemVersion("3.1.3");
     root_.write(kCache, plist::serialize(plist::Dict{{"System", plist::Dict{}}}, plist::Format::Xml));
     plist::Value odd = info("com.maker.odd", "Tag\x01smith\r");
     odd.get<plist::Dict>()->emplace("Built", plist::Date{376056000.5});
@@ -164,44 +174,44 @@ TEST_F(RespringTest, Below40KeepsEveryValueOfAnApplicationXmlCannotCarry) {
 }
 
 TEST_F(RespringTest, From40RunsUicacheAsMobileAndWritesNothingItself) {
-    root_.setVersion("4.3.3");
+    root_.setSystemVersion("4.3.3");
     writeCache();
     writeBundle("New.app", info("com.maker.new", "New"));
     const std::string before = root_.read(kCache);
 
     EXPECT_EQ(respring(), 0);
     EXPECT_EQ(root_.read(kCache), before);
-    EXPECT_EQ(root_.commandLog(), (std::vector<std::string>{"uid 501", "uicache"}));
+    EXPECT_EQ(root_.commandLines(), (std::vector<std::string>{"uid 501", "uicache"}));
     EXPECT_EQ(languageChanges(), 1);
 }
 
 TEST_F(RespringTest, From50KillsSpringBoard) {
-    root_.setVersion("5.1.1");
+    root_.setSystemVersion("5.1.1");
     EXPECT_EQ(respring(), 0);
-    EXPECT_EQ(root_.commandLog(), (std::vector<std::string>{"uid 501", "uicache", "killall SpringBoard"}));
+    EXPECT_EQ(root_.commandLines(), (std::vector<std::string>{"uid 501", "uicache", "killall SpringBoard"}));
     EXPECT_EQ(languageChanges(), 0);
 }
 
 TEST_F(RespringTest, From60EmptiesTheRootsTmpOnlyAndKillsBackboardd) {
-    root_.setVersion("6.0");
+    root_.setSystemVersion("6.0");
     root_.write("/tmp/sshoff", "");
     root_.write("/tmp/dir/file", "x");
-    fs::create_directories(root_.parent() / "tmp");
-    std::ofstream(root_.parent() / "tmp/keep") << "outside the root";
+    fs::create_directories(fs::path(root_.top()) / "tmp");
+    std::ofstream(fs::path(root_.top()) / "tmp/keep") << "outside the root";
 
     EXPECT_EQ(respring(), 0);
-    EXPECT_EQ(root_.commandLog(), (std::vector<std::string>{"uid 501", "uicache", "killall backboardd"}));
+    EXPECT_EQ(root_.commandLines(), (std::vector<std::string>{"uid 501", "uicache", "killall backboardd"}));
     EXPECT_TRUE(fs::is_directory(root_.real("/tmp")));
     EXPECT_TRUE(fs::is_empty(root_.real("/tmp")));
-    EXPECT_TRUE(fs::exists(root_.parent() / "tmp/keep"));
+    EXPECT_TRUE(fs::exists(fs::path(root_.top()) / "tmp/keep"));
     EXPECT_EQ(languageChanges(), 0);
 }
 
 // A link at the root's /tmp names a folder of the device, as it does on one: an absolute target is taken from
 // the root, and ".." never climbs out of it. "rm -rf /tmp/*" must never empty a folder outside the root.
 TEST_F(RespringTest, From60NeverEmptiesAFolderOutsideTheRootThatTmpLinksTo) {
-    root_.setVersion("6.0");
-    const fs::path hostTmp = root_.parent() / "host-tmp";
+    root_.setSystemVersion("6.0");
+    const fs::path hostTmp = fs::path(root_.top()) / "host-tmp";
     fs::create_directories(hostTmp / "dir");
     std::ofstream(hostTmp / "keep") << "outside the root";
     fs::remove_all(root_.real("/tmp"));
@@ -224,37 +234,25 @@ TEST_F(RespringTest, From60NeverEmptiesAFolderOutsideTheRootThatTmpLinksTo) {
 }
 
 // As the unprivileged user "nobody" when the test runs as root (root lists any folder, whatever its mode).
-int respringAsNobody(const fs::path& root, const fs::path& output) {
-    pid_t child = ::fork();
-    if (child == 0) {
-        int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-        }
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
-        const std::string program = (root / "usr/bin/respring").string();
-        ::execl(program.c_str(), "respring", "--root", root.c_str(), "--verbose", nullptr);
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+test_support::Run respringAsNobody(const test_support::TempRoot& root) {
+    test_support::RunOptions options;
+    options.errorsToOutput = true;
+    options.asNobody = ::geteuid() == 0;
+    return test_support::run({root.real("/usr/bin/respring"), "--root", root.path(), "--verbose"}, options);
 }
 
 TEST_F(RespringTest, Below40AnApplicationsFolderThatCannotBeListedLeavesTheCacheUntouched) {
-    root_.setVersion("3.1.3");
+    root_.setSystemVersion("3.1.3");
     writeCache();
     writeBundle("MobileNotes.app", info("com.apple.mobilenotes", "Notes"));
     const std::string before = root_.read(kCache);
 
     // There but unreadable: the cache's folder is open to the user, so only the listing can stop the write.
-    fs::permissions(root_.parent(), fs::perms(0755));
+    fs::permissions(fs::path(root_.top()), fs::perms(0755));
     fs::permissions(root_.real("/var/mobile/Library/Caches"), fs::perms(0777));
     fs::permissions(root_.real("/Applications"), fs::perms::none);
-    EXPECT_EQ(respringAsNobody(root_.root(), root_.parent() / "respring.out"), 0)
-        << slurp(root_.parent() / "respring.out");
+    const test_support::Run asNobody = respringAsNobody(root_);
+    EXPECT_EQ(asNobody.status, 0) << asNobody.out;
     fs::permissions(root_.real("/Applications"), fs::perms(0755));
     EXPECT_EQ(root_.read(kCache), before) << "an unreadable /Applications";
 
@@ -272,8 +270,8 @@ TEST_F(RespringTest, Below40AnApplicationsFolderThatCannotBeListedLeavesTheCache
 
 TEST_F(RespringTest, RefusesToRunWithoutARoot) {
     ::unsetenv("TOGGLEPANE_ROOT");
-    EXPECT_NE(runToEnd({(root_.root() / "usr/bin/respring").string()}, root_.parent() / "respring.out"), 0);
-    EXPECT_TRUE(root_.commandLog().empty());
+    EXPECT_NE(test_support::run({root_.real("/usr/bin/respring")}).status, 0);
+    EXPECT_TRUE(root_.commandLines().empty());
 }
 
 }  // namespace

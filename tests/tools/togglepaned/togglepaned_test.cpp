@@ -3,15 +3,23 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <thread>
 
 #include "foundation/files.h"
 #include "foundation/notify.h"
-#include "tools/tool_root.h"
+#include "support/run.h"
+#include "support/temp_root.h"
 
 namespace {
 
-using namespace tools_test;
+namespace fs = std::filesystem;
+using test_support::linesOf;
+using test_support::slurp;
+using test_support::waitUntil;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kCommands = "/var/mobile/Library/Togglepane/Commands";
@@ -27,7 +35,7 @@ class TogglepanedTest : public ::testing::Test {
     void SetUp() override {
         root_.installTool("togglepaned");
         root_.installTool("respring");
-        root_.setVersion("5.1.1");
+        root_.setSystemVersion("5.1.1");
         root_.write(kSSHJob,
                     "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>\n<key>Label</key>\n"
                     "<string>com.openssh.sshd</string>\n</dict></plist>\n");
@@ -36,27 +44,26 @@ class TogglepanedTest : public ::testing::Test {
                     fs::perms(0755));
         root_.write(std::string(kCommands) + "/a b;touch x", commandScript("a b;touch x"), fs::perms(0755));
         root_.write(std::string(kCommands) + "/q'uote $(touch y)", commandScript("quote"), fs::perms(0755));
-        scratch_ = root_.parent() / "cwd";
+        scratch_ = fs::path(root_.top()) / "cwd";
         fs::create_directories(scratch_);
-        daemon_ = spawn(
-            {(root_.root() / "usr/bin/togglepaned").string(), "--root", root_.root().string(), "--verbose"},
-            root_.parent() / "daemon.out", scratch_);
-        ASSERT_GT(daemon_, 0);
+        test_support::RunOptions options;
+        options.errorsToOutput = true;
+        options.workingDirectory = scratch_;
+        daemon_.emplace(test_support::Child::start(
+            {root_.real("/usr/bin/togglepaned"), "--root", root_.path(), "--verbose"}, options));
+        ASSERT_GT(daemon_->pid(), 0);
         // Registrations all come before the run loop starts: once a fixed request is answered, every
         // request is. Posts made before that are simply not heard, so keep asking.
         ASSERT_TRUE(waitUntil([&] {
             foundation::ignore(
                 foundation::notifyPost("com.togglepane.enableedge"));  // not heard yet: asked again
-            return waitUntil([&] { return contains(root_.commandLog(), "edge on"); }, 0.2);
+            return waitUntil([&] { return contains(root_.commandLines(), "edge on"); }, 0.2);
         }));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // late probes settle
-        baseline_ = root_.commandLog().size();
+        baseline_ = root_.commandLines().size();
     }
     void TearDown() override {
-        if (daemon_ > 0) {
-            ::kill(daemon_, SIGTERM);
-            ::waitpid(daemon_, nullptr, 0);
-        }
+        if (daemon_) daemon_->stop(SIGTERM);
     }
 
     static bool contains(const Lines& lines, const std::string& line) {
@@ -64,7 +71,7 @@ class TogglepanedTest : public ::testing::Test {
     }
     // The command-log lines written since the daemon was ready.
     Lines newLines() const {
-        Lines all = root_.commandLog();
+        Lines all = root_.commandLines();
         return Lines(all.begin() + std::min(baseline_, all.size()), all.end());
     }
     // Posts `name` and waits until the daemon has written `count` new lines; returns them and moves on.
@@ -77,11 +84,11 @@ class TogglepanedTest : public ::testing::Test {
         baseline_ += lines.size();
         return lines;
     }
-    Lines daemonOutput() const { return linesOf(slurp(root_.parent() / "daemon.out")); }
+    Lines daemonOutput() const { return linesOf(daemon_->outputSoFar()); }
 
-    ToolRoot root_;
+    test_support::TempRoot root_{test_support::RootOptions::laidOut(test_support::Layout::Tools)};
     fs::path scratch_;
-    pid_t daemon_ = -1;
+    std::optional<test_support::Child> daemon_;
     size_t baseline_ = 0;
 };
 
@@ -119,7 +126,7 @@ TEST_F(TogglepanedTest, SSHRequestsKeepTheMarkerFile) {
 // "/tmp" is open to every user on a device; the daemon runs as root. What it finds planted at "/tmp/sshoff"
 // is replaced by a file of its own, never written through or reused.
 TEST_F(TogglepanedTest, TheMarkerFileNeverFollowsOrReusesWhatWasPlanted) {
-    const fs::path victim = root_.parent() / "victim";
+    const fs::path victim = fs::path(root_.top()) / "victim";
     std::ofstream(victim) << "precious";
     root_.write("/var/mobile/mine", "mine too");
     fs::create_symlink(victim, root_.real("/tmp/sshoff"));

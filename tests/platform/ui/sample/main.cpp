@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "foundation/runloop.h"
-#include "web/server.h"
+#include "web/toolkit_server.h"
 
 namespace {
 int serve(const std::string& spec) {
@@ -14,7 +14,7 @@ int serve(const std::string& spec) {
         std::fprintf(stderr, "ui_sample: %s\n", status.error().message().c_str());
         return 2;
     }
-    web::Server server(options);
+    web::ToolkitServer server(options);
     if (auto status = server.start(); !status) {
         std::fprintf(stderr, "ui_sample: %s\n", status.error().message().c_str());
         return 1;

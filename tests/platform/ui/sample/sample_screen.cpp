@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/bundle.h"
 #include "foundation/device.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
@@ -49,9 +50,11 @@ const char* kBundle = "/Applications/Sample.app";
 
 // ---- The long list: 2,000 plain rows, made only as they come into view.
 class LongListView : public ui::View, public ui::TableDataSource, public ui::TableDelegate {
+    UI_OBJECT(LongListView)
+
   public:
     static std::shared_ptr<LongListView> create(ui::Rect frame) {
-        auto view = std::shared_ptr<LongListView>(new LongListView(frame));
+        auto view = make(frame);
         view->table_ = ui::TableView::create({0, 0, frame.w, frame.h}, ui::TableViewStyle::Plain);
         view->table_->setDataSource(view.get());
         view->table_->setDelegate(view.get());
@@ -75,9 +78,11 @@ class LongListView : public ui::View, public ui::TableDataSource, public ui::Tab
 };
 
 class LongListController : public ui::ViewController {
+    UI_OBJECT(LongListController)
+
   public:
     static std::shared_ptr<LongListController> create() {
-        auto c = std::shared_ptr<LongListController>(new LongListController());
+        auto c = make();
         c->setTitle("Long List");
         return c;
     }
@@ -86,9 +91,11 @@ class LongListController : public ui::ViewController {
 
 // ---- The details page: a label, images (one that decodes, one that does not) and a button with an alert.
 class DetailsController : public ui::ViewController {
+    UI_OBJECT(DetailsController)
+
   public:
     static std::shared_ptr<DetailsController> create() {
-        auto c = std::shared_ptr<DetailsController>(new DetailsController());
+        auto c = make();
         c->setTitle("Details");
         return c;
     }
@@ -117,9 +124,11 @@ class DetailsController : public ui::ViewController {
 
 // ---- The info page: a web view on a page of the bundle.
 class InfoController : public ui::ViewController, public ui::WebViewDelegate {
+    UI_OBJECT(InfoController)
+
   public:
     static std::shared_ptr<InfoController> create() {
-        auto c = std::shared_ptr<InfoController>(new InfoController());
+        auto c = make();
         c->setTitle("Info");
         return c;
     }
@@ -152,9 +161,11 @@ class MenuView : public ui::View,
                  public ui::TableDataSource,
                  public ui::TableDelegate,
                  public ui::AlertDelegate {
+    UI_OBJECT(MenuView)
+
   public:
     static std::shared_ptr<MenuView> create(ui::Rect frame, ui::ViewController* owner) {
-        auto view = std::shared_ptr<MenuView>(new MenuView(frame));
+        auto view = make(frame);
         view->owner_ = owner;
         view->table_ = ui::TableView::create({0, 0, 320, 340}, ui::TableViewStyle::Grouped);
         view->table_->setDataSource(view.get());
@@ -291,9 +302,11 @@ class MenuView : public ui::View,
 };
 
 class MenuController : public ui::ViewController {
+    UI_OBJECT(MenuController)
+
   public:
     static std::shared_ptr<MenuController> create() {
-        auto c = std::shared_ptr<MenuController>(new MenuController());
+        auto c = make();
         c->setTitle("Sample");
         std::weak_ptr<MenuController> weak = c;
         c->navigationItem().setLeftBarButton(
@@ -353,7 +366,8 @@ bool installBundle() {
 
 void launch() {
     auto& app = ui::Application::shared();
-    app.setBundlePath(kBundle);
+    foundation::Bundle::setMain(kBundle);
+    app.setName("Sample");
     auto window = ui::Window::create();
     window->setBackgroundColor(ui::Color::black());
     auto nav = ui::NavigationController::create(MenuController::create());
@@ -408,7 +422,7 @@ int runSample(int argc, char** argv, const ServeFn& serve) {
         temporary = root = pattern;
     }
     foundation::setLogToSyslog(false);
-    foundation::Device::setShared(foundation::Device(root));
+    foundation::ScopedRoot deviceRoot(root);
     auto cleanup = [temporary] {
         std::error_code ignored;
         if (!temporary.empty()) std::filesystem::remove_all(temporary, ignored);

@@ -16,7 +16,7 @@ std::string pngBytes(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t 
 bool installBundle();
 
 // Makes the application object, its window and the sample's navigation stack, and launches it.
-// Needs the shared device root (foundation::Device::setShared) to hold the bundle.
+// Needs a shared device root (a foundation::ScopedRoot) to hold the bundle.
 void launch();
 
 // Serves the launched sample with the browser front end until the application ends; returns the exit status.

@@ -2,25 +2,19 @@
 // of ending the test program, and no alert, overlay or listener left over from the test before.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <optional>
-#include <string>
 
-#include "foundation/device.h"
 #include "foundation/log.h"
 #include "foundation/runloop.h"
+#include "support/temp_root.h"
+#include "ui/front_end.h"
 #include "ui/ui.h"
 
 class UiTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/ui_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
         foundation::setLogToSyslog(false);
-        foundation::Device::setShared(foundation::Device(root_));
         ui::Application::setShared(ui::Application::create());
         ui::Application::shared().setExitHandler([this](int status) { exitStatus_ = status; });
     }
@@ -30,8 +24,6 @@ class UiTest : public ::testing::Test {
         settle();
         ui::Application::setShared(nullptr);
         settle();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
     }
     static void settle() { foundation::RunLoop::main().runUntilIdle(); }
 
@@ -43,6 +35,6 @@ class UiTest : public ::testing::Test {
         return window;
     }
 
-    std::string root_;
+    test_support::TempRoot root_;
     std::optional<int> exitStatus_;
 };
