@@ -29,8 +29,8 @@ std::vector<std::string> adNetworkHosts() {
 bool mayContact(const std::string& url) {
     if (foundation::Device::shared().isRealSystem()) return true;
     const std::string host = hostOf(url);
-    for (const char* real : {kDefaultMakerServer, kDefaultAdMobAdServer, kDefaultMillennialAdServer,
-                             kDefaultMobclixAdServer})
+    for (const char* real :
+         {kDefaultMakerServer, kDefaultAdMobAdServer, kDefaultMillennialAdServer, kDefaultMobclixAdServer})
         if (host == hostOf(real)) return false;
     return true;
 }

@@ -66,7 +66,8 @@ std::shared_ptr<const Device::RootDescriptor> openRootDescriptor(const Device& d
 // the shared one.
 std::optional<std::string> readDeviceString(const Device& device, const char* file, const char* key) {
     std::shared_ptr<const Device::RootDescriptor> root = openRootDescriptor(device);
-    std::optional<std::string> bytes = root ? files::readAt(root->fd, file) : std::nullopt;
+    if (!root) return std::nullopt;
+    Result<std::string> bytes = files::readAt(root->fd, file);
     std::optional<plist::Value> value = bytes ? plist::parse(*bytes) : std::nullopt;
     const plist::Dict* dict = value ? value->get<plist::Dict>() : nullptr;
     if (!dict) return std::nullopt;

@@ -272,8 +272,6 @@ bool xmlNestingIsShallow(std::string_view text) {
     return true;
 }
 
-}  // namespace
-
 std::optional<Value> parseTerminated(std::string_view bytes);
 
 ReadResult parseRead(ReadState state, const std::string& bytes, bool wantDictionary) {

@@ -9,7 +9,7 @@
 namespace foundation {
 
 class RunLoop {
-public:
+  public:
     using Id = std::uint64_t;
     using Clock = std::chrono::steady_clock;
 
@@ -36,14 +36,15 @@ public:
     void run();
     // Runs for at most `seconds` (or until stop()); for tests and the script driver.
     void runFor(double seconds);
-    // Runs what is ready now (posted tasks, due timers, readable sources) until nothing is left to do at once.
+    // Runs what is ready now (posted tasks, due timers, readable sources) until nothing is left to do at
+    // once.
     void runUntilIdle();
     void stop();  // thread-safe
 
     // A test can move the loop's clock forward: timers due within `seconds` fire in order, without sleeping.
     void advance(double seconds);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

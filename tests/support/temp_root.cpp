@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "foundation/defaults.h"
@@ -188,13 +188,13 @@ void TempRoot::setPreferences(const std::string& dictBody) const {
 void TempRoot::setPreference(const std::string& key, const std::string& value) const {
     foundation::Defaults defaults(kDomain);
     defaults.setString(key, value);
-    EXPECT_TRUE(defaults.synchronize().ok) << key;
+    EXPECT_TRUE(defaults.synchronize().ok()) << key;
 }
 
 void TempRoot::setPreferenceList(const std::string& key, const std::vector<std::string>& values) const {
     foundation::Defaults defaults(kDomain);
     defaults.setStringArray(key, values);
-    EXPECT_TRUE(defaults.synchronize().ok) << key;
+    EXPECT_TRUE(defaults.synchronize().ok()) << key;
 }
 
 void TempRoot::layOut(const RootOptions& options) {

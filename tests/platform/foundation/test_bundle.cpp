@@ -40,7 +40,7 @@ class BundleTest : public ::testing::Test {
 
 TEST_F(BundleTest, IdentifierComesFromInfoPlist) {
     root.write(std::string(kBundle) + "/Info.plist",
-             infoPlist({{"CFBundleIdentifier", "com.maker.sample"}, {"CFBundleName", "Sample"}}));
+               infoPlist({{"CFBundleIdentifier", "com.maker.sample"}, {"CFBundleName", "Sample"}}));
     auto identifier = Bundle(kBundle).identifier();
     ASSERT_TRUE(identifier.ok()) << identifier.error().message();
     EXPECT_EQ(*identifier, "com.maker.sample");

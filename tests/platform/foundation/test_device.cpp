@@ -133,7 +133,9 @@ TEST(ScopedRoot, TheInnermostScopeIsTheSharedDeviceAndTheOneBeforeReturnsWhenItE
         ASSERT_TRUE(foundation::files::writeAtomic("/which", "inner"));
     }
     EXPECT_EQ(Device::shared().root(), outer.path());
-    EXPECT_EQ(foundation::files::read("/which").value_or(""), "outer");
+    foundation::Result<std::string> outerFile = foundation::files::read("/which");
+    ASSERT_TRUE(outerFile);
+    EXPECT_EQ(*outerFile, "outer");
     EXPECT_EQ(inner.read("/which"), "inner");
 }
 

@@ -65,11 +65,12 @@ TEST(Files, WriteReadListAndRemove) {
 }
 
 TEST(Files, ReadSaysWhyItFailed) {
-    testing_support::TempRoot root;
+    test_support::TempRoot root;
     ASSERT_TRUE(files::mkdirs("/var/locked"));
     ASSERT_TRUE(files::writeAtomic("/var/secret", "s", 0));
     ASSERT_TRUE(files::writeAtomic("/var/open", "o", 0644));
     ASSERT_TRUE(files::chmod("/var/locked", 0));
+    std::filesystem::permissions(root.top(), std::filesystem::perms(0755));
     std::filesystem::permissions(root.path(), std::filesystem::perms(0755));
 
     foundation::Result<std::string> missing = files::read("/var/none");
