@@ -1,5 +1,6 @@
-# The Debian package (`./dev package`, or `cpack` in the build folder): the five programs in /usr/bin, the
-# systemd unit and its settings file, man pages, and the default device root under /usr/share/togglepane/root.
+# The Debian package (`./dev package`, or `cpack` in the build folder): the five programs in /usr/bin and
+# the modules they load in /usr/lib/<multiarch>/togglepane, the systemd unit and its settings file, man
+# pages, and the default device root under /usr/share/togglepane/root.
 #
 # The default root is the embedded tree (device/) plus everything the "device" component installs into a seeded
 # root. That component is installed a second time, under the root's folder, by CPack itself (see
@@ -15,6 +16,9 @@ endif()
 set(tp_root_dir usr/share/togglepane/root)
 
 install(TARGETS togglepane respring togglepaned freemem notifyutil DESTINATION usr/bin COMPONENT package)
+# The modules the programs load when first needed (the HTTP client, the browser front end's server), in the
+# package's private library folder, where the programs look relative to their own folder.
+install(TARGETS tp_http_client tp_web_server LIBRARY DESTINATION usr/${TOGGLEPANE_MODULE_SUBDIR} COMPONENT package)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/togglepaned.service DESTINATION lib/systemd/system COMPONENT package)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/togglepaned.default DESTINATION etc/default RENAME togglepaned
         COMPONENT package)

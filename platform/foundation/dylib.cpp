@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -52,15 +54,34 @@ Result<DynamicLibrary> DynamicLibrary::open(std::string_view devicePath, Binding
     struct stat st;
     if (real.empty() || ::stat(real.c_str(), &st) != 0)
         return Error::make(ErrorCode::NotFound, std::string(devicePath), "no such file");
+    return load(real, devicePath, binding);
+}
+
+Result<DynamicLibrary> DynamicLibrary::openModule(std::string_view fileName) {
+    const std::string name(fileName);
+    std::string beside;
+    char program[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
+    if (length > 0) {
+        const std::string_view path(program, static_cast<size_t>(length));
+        beside = std::string(path.substr(0, path.rfind('/'))) + "/../" TOGGLEPANE_MODULE_SUBDIR "/" + name;
+    }
+    struct stat st;
+    if (!beside.empty() && ::stat(beside.c_str(), &st) == 0) return load(beside, beside, Binding::Lazy);
+    return load(name, name, Binding::Lazy);
+}
+
+Result<DynamicLibrary> DynamicLibrary::load(const std::string& file, std::string_view shown,
+                                            Binding binding) {
     std::lock_guard lock(loadMutex());
     std::vector<std::string> registered;
     registeringFor = &registered;
-    void* handle = ::dlopen(real.c_str(), (binding == Binding::Now ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
+    void* handle = ::dlopen(file.c_str(), (binding == Binding::Now ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
     registeringFor = nullptr;
     if (!handle) {
         // The loader's reason names the file already.
         const char* why = ::dlerror();
-        return Error::make(ErrorCode::IO, "", why ? why : "cannot load " + std::string(devicePath));
+        return Error::make(ErrorCode::IO, "", why ? why : "cannot load " + std::string(shown));
     }
     Loaded& entry = loaded()[handle];
     entry.opens++;

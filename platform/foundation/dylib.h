@@ -16,6 +16,11 @@ class DynamicLibrary {
     // Fails when the file is missing (NotFound) or cannot be loaded (IO, with the loader's reason): a normal
     // answer, not a fault.
     static Result<DynamicLibrary> open(std::string_view devicePath, Binding binding);
+    // One of the system's own modules, by file name ("web_server.so"): from the private library folder of
+    // the installed layout beside the program ("<program's folder>/../lib/<multiarch>/togglepane/"), else
+    // through the program's library search path (how tests and stand-ins, never installed, find them).
+    // Fails with the loader's reason.
+    static Result<DynamicLibrary> openModule(std::string_view fileName);
     void* symbol(std::string_view name) const;  // nullptr when absent
     // One owner closes the library; a moved-from object holds nothing.
     DynamicLibrary(DynamicLibrary&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
@@ -28,6 +33,8 @@ class DynamicLibrary {
 
   private:
     explicit DynamicLibrary(void* handle) : handle_(handle) {}
+    // `file` is a real path, or a bare name for the loader to search; `shown` names it in errors.
+    static Result<DynamicLibrary> load(const std::string& file, std::string_view shown, Binding binding);
     void* handle_;
 };
 

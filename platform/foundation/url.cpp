@@ -1,12 +1,14 @@
 #include "foundation/url.h"
 
-#include <httplib.h>
-
 #include <atomic>
 #include <cctype>
+#include <optional>
+#include <string>
 #include <thread>
 
+#include "foundation/dylib.h"
 #include "foundation/files.h"
+#include "foundation/http_client.h"
 #include "foundation/runloop.h"
 
 namespace foundation {
@@ -99,26 +101,52 @@ void loadFile(const std::shared_ptr<State>& state, const std::string& devicePath
         true);
 }
 
+// The HTTP client module, loaded by the first request that needs it and kept for the life of the process.
+struct ClientModule {
+    http::GetFunction get = nullptr;
+    std::string error;  // why there is none
+};
+
+const ClientModule& clientModule() {
+    static const ClientModule module = [] {
+        ClientModule out;
+        auto library = DynamicLibrary::openModule(http::kClientModule);
+        if (!library) {
+            out.error = "cannot load the HTTP client: " + library.error().message();
+            return out;
+        }
+        out.get = reinterpret_cast<http::GetFunction>(library->symbol(http::kGetSymbol));
+        if (!out.get) {
+            out.error = std::string("cannot load the HTTP client: ") + http::kClientModule + " has no " +
+                        http::kGetSymbol;
+            return out;
+        }
+        library->leak();
+        return out;
+    }();
+    return module;
+}
+
 void loadHttp(const std::shared_ptr<State>& state, const ParsedUrl& url, double timeoutSeconds) {
-    httplib::Client client(url.host, url.port);
-    auto seconds = static_cast<time_t>(timeoutSeconds);
-    auto micros = static_cast<time_t>((timeoutSeconds - static_cast<double>(seconds)) * 1e6);
-    client.set_connection_timeout(seconds, micros);
-    client.set_read_timeout(seconds, micros);
-    client.set_write_timeout(seconds, micros);
-    client.set_follow_location(true);
-    auto onResponse = [&](const httplib::Response& response) {
+    const ClientModule& client = clientModule();
+    if (!client.get) return fail(state, client.error);
+    http::GetRequest request;
+    request.host = url.host;
+    request.port = url.port;
+    request.path = url.path;
+    request.timeoutSeconds = timeoutSeconds;
+    request.onResponse = [&](int status) {
         if (state->cancelled) return false;
         // A caller that acts on the first piece learns first whether the answer is an error page.
         deliver(
             state,
-            [status = response.status](UrlCallbacks& c) {
+            [status](UrlCallbacks& c) {
                 if (c.onResponse) c.onResponse(status);
             },
             false);
         return true;
     };
-    auto result = client.Get(url.path, onResponse, [&](const char* data, size_t length) {
+    request.onData = [&](const char* data, size_t length) {
         if (state->cancelled) return false;  // stops the transfer
         deliver(
             state,
@@ -127,10 +155,12 @@ void loadHttp(const std::shared_ptr<State>& state, const ParsedUrl& url, double 
             },
             false);
         return true;
-    });
+    };
+    http::GetOutcome outcome;
+    client.get(&request, &outcome);
     if (state->cancelled) return;
-    if (!result) return fail(state, httplib::to_string(result.error()));
-    int status = result->status;
+    if (!outcome.completed) return fail(state, outcome.error);
+    int status = outcome.status;
     deliver(
         state,
         [status](UrlCallbacks& c) {

@@ -49,7 +49,11 @@ for path in /usr/bin/togglepane /usr/bin/respring /usr/bin/togglepaned /usr/bin/
             /usr/share/togglepane/root/usr/lib/hide.dylib; do
   grep -qx "$path" "$work/files" || fail "$path is not in the package"
 done
-ok "the file list holds the programs, the unit, the man pages and the default root"
+for module in http_client.so web_server.so; do
+  grep -q "^/usr/lib/[^/]*/togglepane/$module\$" "$work/files" ||
+    fail "$module is not in the package's private library folder"
+done
+ok "the file list holds the programs, their modules, the unit, the man pages and the default root"
 if grep -q '^/\(home\|root\|tmp\|opt\|usr/local\|work\)/' "$work/files"; then fail "files outside the usual places"; fi
 
 # Extract (never install) and look at what landed.
@@ -81,6 +85,27 @@ grep -q 'section: Togglepane Setup' "$work/script.out" && grep -q 'title: Set To
   { fail "togglepane --script"; cat "$work/script.out" "$work/script.err"; }
 grep -q 'row: Wi-Fi | switch=off' "$work/script.out" && ok "a switched toggle stays off in the copied root" ||
   fail "the Wi-Fi toggle did not stay off"
+# The browser front end's server is a module the program finds beside it in the installed layout; without
+# it, --serve says so and ends instead of serving nothing.
+serve_ok=""
+"$x/usr/bin/togglepane" --root "$root" --serve 127.0.0.1:0 >"$work/serve.out" 2>"$work/serve.err" &
+serve_pid=$!
+for _ in $(seq 50); do
+  grep -q '^Open http://127.0.0.1:[0-9]*/?token=' "$work/serve.out" && { serve_ok=yes; break; }
+  kill -0 "$serve_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill "$serve_pid" 2>/dev/null; wait "$serve_pid" 2>/dev/null || true
+[ -n "$serve_ok" ] && ok "togglepane --serve loads its server module from the package" ||
+  { fail "togglepane --serve from the package"; cat "$work/serve.out" "$work/serve.err"; }
+module="$(find "$x/usr/lib" -name web_server.so)"
+mv "$module" "$work/web_server.so.aside"
+status=0
+"$x/usr/bin/togglepane" --root "$root" --serve 127.0.0.1:0 >/dev/null 2>"$work/serve.err" </dev/null || status=$?
+mv "$work/web_server.so.aside" "$module"
+[ "$status" -eq 1 ] && grep -q '^togglepane: cannot load the web server: .*web_server.so' "$work/serve.err" &&
+  ok "without its server module, togglepane --serve says so" ||
+  { fail "togglepane --serve without its module (status $status)"; cat "$work/serve.err"; }
 rm -f "$root/var/log/commands.log"
 "$x/usr/bin/respring" --root "$root" >/dev/null 2>&1 && [ -s "$root/var/log/commands.log" ] &&
   ok "respring from the package records its commands in the root" || fail "respring from the package"

@@ -51,6 +51,17 @@ TEST(DynamicLibrary, LoadedAddOnRegistersItsClassesUntilClosed) {
     EXPECT_EQ(foundation::lookupClass("TestAddonWidget"), nullptr);  // its code is gone
 }
 
+TEST(DynamicLibrary, SystemModuleIsFoundOrPlainlyMissing) {
+    // The build gives its programs the modules' folder; the HTTP client is always built with foundation.
+    auto client = DynamicLibrary::openModule("http_client.so");
+    ASSERT_TRUE(client) << client.error().message();
+    EXPECT_NE(client->symbol("togglepane_http_get"), nullptr);
+
+    auto missing = DynamicLibrary::openModule("no_such_module.so");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().message().find("no_such_module.so"), std::string::npos);
+}
+
 TEST(ClassRegistry, RegisterReplaceAndUnregister) {
     foundation::registerClass("Local", [] { return std::make_shared<int>(1); });
     foundation::registerClass("Local", [] { return std::make_shared<int>(2); });
