@@ -66,7 +66,7 @@ struct Server::Impl {
     std::unique_ptr<HttpEngine> engine;
     std::atomic<HttpEngine*> serving{nullptr};  // the engine once it serves; read from any thread
     int port = 0;
-    bool stopped = false;
+    std::atomic<bool> stopped{false};
 
     EngineSetup setup(const std::string& address) const;
 };
