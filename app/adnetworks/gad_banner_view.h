@@ -20,8 +20,8 @@ struct GADRequest {
 class GADBannerViewDelegate {
   public:
     virtual ~GADBannerViewDelegate() = default;
-    virtual void adViewDidReceiveAd(GADBannerView& view) {}
-    virtual void adViewDidFailToReceiveAdWithError(GADBannerView& view, const std::string& error) {}
+    virtual void adViewDidReceiveAd(GADBannerView& /*view*/) {}
+    virtual void adViewDidFailToReceiveAdWithError(GADBannerView& /*view*/, const std::string& /*error*/) {}
 };
 
 class GADBannerView : public AdBanner {

@@ -15,8 +15,8 @@ class MMAdView;
 class MMAdDelegate {
   public:
     virtual ~MMAdDelegate() = default;
-    virtual void adRequestSucceeded(MMAdView& view) {}
-    virtual void adRequestFailed(MMAdView& view) {}
+    virtual void adRequestSucceeded(MMAdView& /*view*/) {}
+    virtual void adRequestFailed(MMAdView& /*view*/) {}
     // Seconds between ads while refresh is on; 0 or less means no refresh.
     virtual int adRefreshDuration() { return 60; }
     virtual bool testMode() { return false; }

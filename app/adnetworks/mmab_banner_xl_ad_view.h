@@ -14,8 +14,8 @@ class MMABannerXLAdView;
 class MobclixAdViewDelegate {
   public:
     virtual ~MobclixAdViewDelegate() = default;
-    virtual void adViewDidFinishLoad(MMABannerXLAdView& view) {}
-    virtual void adViewDidFailLoad(MMABannerXLAdView& view) {}
+    virtual void adViewDidFinishLoad(MMABannerXLAdView& /*view*/) {}
+    virtual void adViewDidFailLoad(MMABannerXLAdView& /*view*/) {}
 };
 
 class MMABannerXLAdView : public AdBanner {

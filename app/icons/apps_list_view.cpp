@@ -21,6 +21,10 @@ int AppsListView::numberOfRowsInSection(ui::TableView&, int section) {
     return section == 0 ? int(AppsListing.size()) : 0;
 }
 
+void AppsListView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
+    table.deselectRowAtIndexPath(indexPath, false);
+}
+
 const std::string* AppsListView::entryAt(ui::IndexPath indexPath) const {
     if (indexPath.section != 0 || indexPath.row < 0 || indexPath.row >= int(AppsListing.size()))
         return nullptr;

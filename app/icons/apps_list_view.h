@@ -19,6 +19,8 @@ class AppsListView : public ui::View, public ui::TableDataSource, public ui::Tab
     const std::vector<std::string>& apps() const { return AppsListing; }
 
     int numberOfRowsInSection(ui::TableView& table, int section) override;
+    // A tap only takes the highlight away again; screens that act on a tap override this.
+    void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
   protected:
     explicit AppsListView(ui::Rect frame) : ui::View(frame) {}
@@ -26,6 +28,18 @@ class AppsListView : public ui::View, public ui::TableDataSource, public ui::Tab
     void buildTable();
     // The entry a row shows, or nullptr outside the list.
     const std::string* entryAt(ui::IndexPath indexPath) const;
+    // The row's cell of type Cell: one the table has for reuse, else `make()`; bound to the row's entry.
+    // nullptr outside the list.
+    template <class Cell, class Make>
+    std::shared_ptr<ui::TableCell> entryCell(ui::TableView& table, ui::IndexPath indexPath, Make make) const {
+        const std::string* entry = entryAt(indexPath);
+        if (!entry) return nullptr;
+        auto cell =
+            std::dynamic_pointer_cast<Cell>(table.dequeueReusableCellWithIdentifier(Cell::kReuseIdentifier));
+        if (!cell) cell = make(*entry);
+        cell->setBundleId(*entry);
+        return cell;
+    }
 
     std::shared_ptr<ui::TableView> homeTable;
     std::vector<std::string> AppsListing;

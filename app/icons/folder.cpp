@@ -34,13 +34,9 @@ std::string Folder::installationPathFor(const std::string& displayId) {
 }
 
 std::shared_ptr<ui::TableCell> Folder::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
-    const std::string* entry = entryAt(indexPath);
-    if (!entry) return nullptr;
-    auto cell = std::dynamic_pointer_cast<FolderCell>(
-        table.dequeueReusableCellWithIdentifier(FolderCell::kReuseIdentifier));
-    if (!cell) cell = FolderCell::create({}, FolderCell::kReuseIdentifier);
-    cell->setBundleId(*entry);
-    return cell;
+    return entryCell<FolderCell>(table, indexPath, [](const std::string&) {
+        return FolderCell::create({}, FolderCell::kReuseIdentifier);
+    });
 }
 
 void Folder::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {

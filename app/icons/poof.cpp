@@ -11,17 +11,9 @@ std::shared_ptr<Poof> Poof::create(ui::Rect frame) {
 }
 
 std::shared_ptr<ui::TableCell> Poof::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
-    const std::string* entry = entryAt(indexPath);
-    if (!entry) return nullptr;
-    auto cell = std::dynamic_pointer_cast<IconStateCell>(
-        table.dequeueReusableCellWithIdentifier(IconStateCell::kReuseIdentifier));
-    if (!cell) cell = IconStateCell::create(*entry, IconStateCell::kReuseIdentifier);
-    cell->setBundleId(*entry);
-    return cell;
-}
-
-void Poof::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) {
-    table.deselectRowAtIndexPath(indexPath, false);
+    return entryCell<IconStateCell>(table, indexPath, [](const std::string& entry) {
+        return IconStateCell::create(entry, IconStateCell::kReuseIdentifier);
+    });
 }
 
 }  // namespace togglepane

@@ -14,7 +14,6 @@ class Poof : public AppsListView {
 
     std::shared_ptr<ui::TableCell> cellForRowAtIndexPath(ui::TableView& table,
                                                          ui::IndexPath indexPath) override;
-    void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
   private:
     using AppsListView::AppsListView;

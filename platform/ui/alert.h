@@ -23,10 +23,10 @@ class AlertDelegate {
     }
     // The older form, buttons counted from 1. Handlers of this form dismiss the alert themselves
     // (dismissing twice is harmless).
-    virtual void alertSheetButtonClicked(Alert& alert, int number) {}
+    virtual void alertSheetButtonClicked(Alert& /*alert*/, int /*number*/) {}
     // Runs just before the alert appears, after show() has returned: the place to add a text field or to
     // move and resize the alert.
-    virtual void willPresentAlertView(Alert& alert) {}
+    virtual void willPresentAlertView(Alert& /*alert*/) {}
 };
 
 class Alert : public View {

@@ -16,8 +16,8 @@ class Window;
 class ApplicationDelegate {
   public:
     virtual ~ApplicationDelegate() = default;
-    virtual void applicationDidFinishLaunching(Application& application) {}
-    virtual void applicationWillTerminate(Application& application) {}
+    virtual void applicationDidFinishLaunching(Application& /*application*/) {}
+    virtual void applicationWillTerminate(Application& /*application*/) {}
 };
 
 class Application {

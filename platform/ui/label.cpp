@@ -1,6 +1,6 @@
 #include "label.h"
 
-#include "internal.h"
+#include <nlohmann/json.hpp>
 
 namespace ui {
 
@@ -21,14 +21,6 @@ std::shared_ptr<Label> Label::create(Rect frame) {
     return make(frame);
 }
 
-void Label::setText(std::string text) {
-    text_ = std::move(text);
-    setNeedsDisplay();
-}
-void Label::setFont(Font font) {
-    font_ = std::move(font);
-    setNeedsDisplay();
-}
 void Label::setTextColor(Color color) {
     color_ = color;
     setNeedsDisplay();
@@ -39,8 +31,7 @@ void Label::setTextAlignment(TextAlignment alignment) {
 }
 
 void Label::describe(nlohmann::json& out) const {
-    out["text"] = text_;
-    out["font"] = detail::fontJson(font_);
+    TextViewBase::describe(out);
     out["color"] = color_.hex();
     out["align"] = alignName(align_);
 }

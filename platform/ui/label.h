@@ -1,23 +1,18 @@
 // A line (or lines) of static text with a font, a colour and an alignment.
 #pragma once
 #include <memory>
-#include <string>
 
 #include "object.h"
-#include "view.h"
+#include "text_view_base.h"
 
 namespace ui {
 
-class Label : public View {
+class Label : public TextViewBase {
     UI_OBJECT(Label)
 
   public:
     static std::shared_ptr<Label> create(Rect frame = {});
 
-    const std::string& text() const { return text_; }
-    void setText(std::string text);
-    const Font& font() const { return font_; }
-    void setFont(Font font);
     Color textColor() const { return color_; }
     void setTextColor(Color color);
     TextAlignment textAlignment() const { return align_; }
@@ -27,11 +22,9 @@ class Label : public View {
     void describe(nlohmann::json& out) const override;
 
   protected:
-    using View::View;
+    using TextViewBase::TextViewBase;
 
   private:
-    std::string text_;
-    Font font_;
     Color color_ = Color::black();
     TextAlignment align_ = TextAlignment::Left;
 };

@@ -29,32 +29,32 @@ enum class TableViewStyle { Plain, Grouped };
 class TableDataSource {
   public:
     virtual ~TableDataSource() = default;
-    virtual int numberOfSectionsInTableView(TableView& table) { return 1; }
-    virtual int numberOfRowsInSection(TableView& table, int section) { return 0; }
+    virtual int numberOfSectionsInTableView(TableView& /*table*/) { return 1; }
+    virtual int numberOfRowsInSection(TableView& /*table*/, int /*section*/) { return 0; }
     // nullptr gives an empty plain cell.
-    virtual std::shared_ptr<TableCell> cellForRowAtIndexPath(TableView& table, IndexPath indexPath) {
+    virtual std::shared_ptr<TableCell> cellForRowAtIndexPath(TableView& /*table*/, IndexPath /*indexPath*/) {
         return nullptr;
     }
     // nullopt: no header.
-    virtual std::optional<std::string> titleForHeaderInSection(TableView& table, int section) {
+    virtual std::optional<std::string> titleForHeaderInSection(TableView& /*table*/, int /*section*/) {
         return std::nullopt;
     }
     // Whether the row shows a move handle in editing mode.
-    virtual bool canMoveRowAtIndexPath(TableView& table, IndexPath indexPath) { return false; }
+    virtual bool canMoveRowAtIndexPath(TableView& /*table*/, IndexPath /*indexPath*/) { return false; }
     // The user dragged a row; the table has already moved the cell.
-    virtual void moveRowAtIndexPath(TableView& table, IndexPath from, IndexPath to) {}
+    virtual void moveRowAtIndexPath(TableView& /*table*/, IndexPath /*from*/, IndexPath /*to*/) {}
 };
 
 // What the table tells about the user's actions, and how rows look while editing.
 class TableDelegate {
   public:
     virtual ~TableDelegate() = default;
-    virtual void didSelectRowAtIndexPath(TableView& table, IndexPath indexPath) {}
-    virtual void accessoryButtonTappedForRowWithIndexPath(TableView& table, IndexPath indexPath) {}
-    virtual CellEditingStyle editingStyleForRowAtIndexPath(TableView& table, IndexPath indexPath) {
+    virtual void didSelectRowAtIndexPath(TableView& /*table*/, IndexPath /*indexPath*/) {}
+    virtual void accessoryButtonTappedForRowWithIndexPath(TableView& /*table*/, IndexPath /*indexPath*/) {}
+    virtual CellEditingStyle editingStyleForRowAtIndexPath(TableView& /*table*/, IndexPath /*indexPath*/) {
         return CellEditingStyle::Delete;
     }
-    virtual bool shouldIndentWhileEditingRowAtIndexPath(TableView& table, IndexPath indexPath) {
+    virtual bool shouldIndentWhileEditingRowAtIndexPath(TableView& /*table*/, IndexPath /*indexPath*/) {
         return true;
     }
 };

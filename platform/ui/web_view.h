@@ -23,13 +23,13 @@ class WebViewDelegate {
   public:
     virtual ~WebViewDelegate() = default;
     // False refuses the load; the view keeps what it shows.
-    virtual bool shouldStartLoadWithRequest(WebView& webView, const std::string& url,
-                                            WebNavigationType type) {
+    virtual bool shouldStartLoadWithRequest(WebView& /*webView*/, const std::string& /*url*/,
+                                            WebNavigationType /*type*/) {
         return true;
     }
-    virtual void webViewDidStartLoad(WebView& webView) {}
-    virtual void webViewDidFinishLoad(WebView& webView) {}
-    virtual void didFailLoadWithError(WebView& webView, const std::string& error) {}
+    virtual void webViewDidStartLoad(WebView& /*webView*/) {}
+    virtual void webViewDidFinishLoad(WebView& /*webView*/) {}
+    virtual void didFailLoadWithError(WebView& /*webView*/, const std::string& /*error*/) {}
 };
 
 class WebView : public View {

@@ -101,3 +101,39 @@ export async function runInBrowser({browser, outDir, program, leftovers = [], mo
   console.log(failed ? 'FAILED' : 'PASSED');
   process.exit(failed ? 1 : 0);
 }
+
+// The arguments an application browser test takes (the program, the source tree, the output folder), with
+// the output folder made. Exits 2 with the usage when the program is missing.
+export function programArguments(script) {
+  const [binary, sourceDir, outDir = process.cwd(), ...rest] = process.argv.slice(2);
+  if (!binary || !existsSync(binary)) {
+    console.error(`usage: node ${script} TOGGLEPANE_BINARY SOURCE_DIR OUTPUT_DIR (no program at "${binary}")`);
+    process.exit(2);
+  }
+  mkdirSync(outDir, {recursive: true});
+  return {binary, sourceDir, outDir, rest};
+}
+
+// The application's window on `page`: the screen, the navigation title, the back button, a row by its exact
+// text (or by `row`, when given), `menuRow(text)`, which finds a home-menu row (the table is scrolled to
+// either end: rows below the fold are asked for only once they come into view; each scroll waits up to 5 s
+// for its rows), and `open(text, screenTitle)`, which taps that row on the home menu and waits for the
+// screen's title.
+export function appWindow(page, {row} = {}) {
+  const title = page.locator('.nav-title');
+  row ??= (text) => page.locator('.row', {has: page.locator('.row-text', {hasText: new RegExp(`^${text}$`)})});
+  const menuRow = async (text) => {
+    for (const end of ['top', 'bottom']) {
+      if (await row(text).count() > 0) break;
+      await page.locator('.v-table').first().evaluate((t, e) => { t.scrollTop = e === 'top' ? 0 : t.scrollHeight; }, end);
+      await row(text).first().waitFor({timeout: 5000}).catch(() => {});
+    }
+    return row(text).first();
+  };
+  const open = async (text, screenTitle) => {
+    await title.filter({hasText: 'Togglepane'}).waitFor();
+    await (await menuRow(text)).click();
+    await title.filter({hasText: screenTitle}).waitFor();
+  };
+  return {screen: page.locator('#screen'), title, back: page.locator('.bar-button.back'), row, menuRow, open};
+}

@@ -8,7 +8,7 @@
 import {existsSync, mkdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {browserOrSkip, check, runInBrowser, seedRoot, startServing} from './harness.mjs';
+import {appWindow, browserOrSkip, check, runInBrowser, seedRoot, startServing} from './harness.mjs';
 import {layoutProblems} from './layout_checks.mjs';
 
 const [binary, sourceDir, outDir = process.cwd()] = process.argv.slice(2);
@@ -24,11 +24,8 @@ const springboard = join(root, 'var/mobile/Library/Preferences/com.apple.springb
 const app = startServing(binary, ['--root', root]);
 await runInBrowser({browser, outDir, program: app, leftovers: [root], motion: true}, async ({page, pageErrors}) => {
   await page.goto(await app.url);
-  const screen = page.locator('#screen');
-  const title = page.locator('.nav-title');
-  const back = page.locator('.bar-button.back');
+  const {screen, title, back, row, menuRow} = appWindow(page);
   const alert = page.locator('.alert');
-  const row = (text) => page.locator('.row', {has: page.locator('.row-text', {hasText: new RegExp(`^${text}$`)})});
   const menuTable = page.locator('.v-table').first();
   const atTitle = (text) => title.filter({hasText: new RegExp(`^${text}$`)}).waitFor();
   const settle = () => page.waitForTimeout(450);  // images load, a slide ends
@@ -38,14 +35,6 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root], motion: tr
   const look = async (name) => {
     await screen.screenshot({path: join(outDir, `${name}.png`)});
     for (const p of await page.evaluate(layoutProblems)) faults.push(`${name}: ${p}`);
-  };
-  const menuRow = async (text) => {
-    for (const end of ['top', 'bottom']) {
-      if (await row(text).count() > 0) break;
-      await menuTable.evaluate((t, e) => { t.scrollTop = e === 'top' ? 0 : t.scrollHeight; }, end);
-      await row(text).first().waitFor({timeout: 5000}).catch(() => {});
-    }
-    return row(text).first();
   };
   const open = async (text, screenTitle) => {
     await atTitle('Togglepane');

@@ -5,20 +5,6 @@
 const $ = (id) => document.getElementById(id);
 const page = {scene: null, openedSeq: null, windowKey: null, queue: Promise.resolve(), stream: null};
 
-function el(tag, cls, text) {
-  const e = document.createElement(tag);
-  if (cls) e.className = cls;
-  if (text !== undefined && text !== null) e.textContent = text;
-  return e;
-}
-
-function place(e, frame) {
-  e.style.left = frame[0] + 'px';
-  e.style.top = frame[1] + 'px';
-  e.style.width = frame[2] + 'px';
-  e.style.height = frame[3] + 'px';
-}
-
 // ---- events ------------------------------------------------------------------------------------------
 
 function send(event) {
@@ -29,12 +15,7 @@ function send(event) {
 async function deliver(event) {
   let reply;
   try {
-    reply = await fetch('/event', {
-      method: 'POST',
-      headers: {'Content-Type': 'application/json'},
-      body: JSON.stringify(event),
-      credentials: 'same-origin',
-    });
+    reply = await postEvent(event);
   } catch (err) {
     return notice('The home screen does not answer.');
   }

@@ -34,12 +34,7 @@ async function deliver(event) {
   if (page.ended) return;
   let reply;
   try {
-    reply = await fetch('/event', {
-      method: 'POST',
-      headers: {'Content-Type': 'application/json'},
-      body: JSON.stringify(event),
-      credentials: 'same-origin',
-    });
+    reply = await postEvent(event);
   } catch (err) {
     // An action may end the application (Home, or a screen that ends it): the connection then drops before
     // the answer. Only a process that still answers is "not answering".
@@ -125,20 +120,6 @@ function notice(text, address, linkable) {
 }
 
 // ---- drawing ------------------------------------------------------------------------------------------
-
-function el(tag, cls, text) {
-  const e = document.createElement(tag);
-  if (cls) e.className = cls;
-  if (text !== undefined && text !== null) e.textContent = text;
-  return e;
-}
-
-function place(e, frame) {
-  e.style.left = frame[0] + 'px';
-  e.style.top = frame[1] + 'px';
-  e.style.width = frame[2] + 'px';
-  e.style.height = frame[3] + 'px';
-}
 
 function applyFont(e, font) {
   if (!font) return;

@@ -5,40 +5,28 @@
 //   node browser.test.mjs TOGGLEPANE_BINARY SOURCE_DIR OUTPUT_DIR
 //
 // Exits 77 (skipped) when chromium or playwright-core is missing, 0 when every step passed.
-import {existsSync, mkdirSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {browserOrSkip, check, runInBrowser, seedRoot, startServing} from '../../e2e/harness.mjs';
+import {appWindow, browserOrSkip, check, programArguments, runInBrowser, seedRoot, startServing} from '../../e2e/harness.mjs';
 
-const [binary, sourceDir, outDir = process.cwd()] = process.argv.slice(2);
 const browser = await browserOrSkip();
-if (!binary || !existsSync(binary)) {
-  console.error(`usage: node browser.test.mjs TOGGLEPANE_BINARY SOURCE_DIR OUTPUT_DIR (no program at "${binary}")`);
-  process.exit(2);
-}
-mkdirSync(outDir, {recursive: true});
+const {binary, sourceDir, outDir} = programArguments('browser.test.mjs');
 
 const root = seedRoot(sourceDir, outDir);
 const app = startServing(binary, ['--root', root]);
 await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({page, pageErrors}) => {
   await page.goto(await app.url);
-  const screen = page.locator('#screen');
-  const title = page.locator('.nav-title');
-  const row = (text) => page.locator('.row', {has: page.locator('.row-text', {hasText: new RegExp(`^${text}$`)})});
+  const {screen, title, back, menuRow} = appWindow(page);
   const hud = page.locator('.hud', {hasText: 'Loading items.'});
   await title.filter({hasText: 'Togglepane'}).waitFor();
 
-  for (const [menuRow, screenTitle, name] of [['Hide Icons', 'Off Hides', 'hide-icons'],
+  for (const [text, screenTitle, name] of [['Hide Icons', 'Off Hides', 'hide-icons'],
     ['Dock Applications', 'Dock Apps', 'dock-apps'], ['App Folders', 'Folders', 'app-folders']]) {
     // The home menu's table holds only the rows near what shows: scroll to its top or foot to bring a row.
-    for (const end of ['top', 'foot']) {
-      await page.locator('.v-table').first().evaluate((t, e) => { t.scrollTop = e === 'top' ? 0 : t.scrollHeight; }, end);
-      if (await row(menuRow).waitFor({timeout: 2000}).then(() => true, () => false)) break;
-    }
-    await row(menuRow).click();
+    await (await menuRow(text)).click();
     // The main thread pauses a second before it loads: the overlay is drawn for that time.
     await hud.waitFor({timeout: 3000});
-    check((await hud.textContent()).includes('Please wait.'), `${menuRow}: the overlay shows while the list loads`);
+    check((await hud.textContent()).includes('Please wait.'), `${text}: the overlay shows while the list loads`);
     await screen.screenshot({path: join(outDir, `${name}-loading.png`)});
     await hud.waitFor({state: 'detached', timeout: 10000});
     await title.filter({hasText: screenTitle}).waitFor();
@@ -47,9 +35,9 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({p
     const icon = page.locator('.row .row-subviews img').first();
     await icon.waitFor();
     check(await icon.evaluate((img) => /\.(app|webclip)\//.test(decodeURIComponent(img.src))),
-          `${menuRow}: the rows show their icons once loaded`);
+          `${text}: the rows show their icons once loaded`);
     await screen.screenshot({path: join(outDir, `${name}-loaded.png`)});
-    await page.locator('.bar-button.back').click();
+    await back.click();
     await title.filter({hasText: 'Togglepane'}).waitFor();
   }
   check(pageErrors.length === 0, `no script errors on the page ${pageErrors.join('; ')}`);

@@ -7,7 +7,7 @@
 import {chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {browserOrSkip, check, runInBrowser, seedRoot, startServing, within} from '../../e2e/harness.mjs';
+import {appWindow, browserOrSkip, check, runInBrowser, seedRoot, startServing, within} from '../../e2e/harness.mjs';
 
 const [binary, source, outDir, model = 'iPhone'] = process.argv.slice(2);
 const browser = await browserOrSkip();
@@ -38,22 +38,11 @@ async function eventually(probe, what, ms = 10000) {
 const app = startServing(binary, ['--root', root]);
 await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({page, pageErrors: errors}) => {
   await page.goto(await app.url);
-  const screen = page.locator('#screen');
-  const title = page.locator('.nav-title');
-  const back = page.locator('.bar-button.back');
-  const row = (text) => page.locator('.row', {hasText: text});
+  const win = appWindow(page, {row: (text) => page.locator('.row', {hasText: text})});
+  const {screen, title, back, row} = win;
   const shot = (name) => screen.screenshot({path: join(outDir, `${model}-${name}.png`)});
-  // Rows below the fold are asked for once the table scrolls to them, as on the device.
-  // Each scroll waits (up to 5 s) for the rows it brings, so a slow answer is not mistaken for a missing row.
   const open = async (menuRow, screenTitle) => {
-    await title.filter({hasText: 'Togglepane'}).waitFor();
-    for (const end of ['top', 'bottom']) {
-      if (await row(menuRow).count() > 0) break;
-      await page.locator('.v-table').first().evaluate((t, e) => { t.scrollTop = e === 'top' ? 0 : t.scrollHeight; }, end);
-      await row(menuRow).first().waitFor({timeout: 5000}).catch(() => {});
-    }
-    await row(menuRow).first().click();
-    await title.filter({hasText: screenTitle}).waitFor();
+    await win.open(menuRow, screenTitle);
     await page.waitForTimeout(300);  // the background image and icons load
   };
   await title.filter({hasText: 'Togglepane'}).waitFor();

@@ -5,18 +5,12 @@
 //   node browser.test.mjs TOGGLEPANE_BINARY SOURCE_DIR OUTPUT_DIR
 //
 // Exits 77 (skipped) when chromium or playwright-core is missing, 0 when every step passed.
-import {existsSync, mkdirSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {browserOrSkip, check, runInBrowser, seedRoot, startServing} from '../../e2e/harness.mjs';
+import {appWindow, browserOrSkip, check, programArguments, runInBrowser, seedRoot, startServing} from '../../e2e/harness.mjs';
 
-const [binary, sourceDir, outDir = process.cwd()] = process.argv.slice(2);
 const browser = await browserOrSkip();
-if (!binary || !existsSync(binary)) {
-  console.error(`usage: node browser.test.mjs TOGGLEPANE_BINARY SOURCE_DIR OUTPUT_DIR (no program at "${binary}")`);
-  process.exit(2);
-}
-mkdirSync(outDir, {recursive: true});
+const {binary, sourceDir, outDir} = programArguments('browser.test.mjs');
 
 const root = seedRoot(sourceDir, outDir);
 const app = startServing(binary, ['--root', root]);
@@ -24,9 +18,7 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({p
   const url = await app.url;
   await page.goto(url);
 
-  const screen = page.locator('#screen');
-  const title = page.locator('.nav-title');
-  const row = (text) => page.locator('.row', {has: page.locator('.row-text', {hasText: new RegExp(`^${text}$`)})});
+  const {screen, title, row} = appWindow(page);
   const rowTexts = () => page.locator('.row .row-text').allTextContents();
   const shot = (name) => screen.screenshot({path: join(outDir, `${name}.png`)});
   await title.filter({hasText: 'Togglepane'}).waitFor();

@@ -9,7 +9,7 @@ import {spawn} from 'node:child_process';
 import {chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {browserOrSkip, check, runInBrowser, seedRoot, startServing} from '../../e2e/harness.mjs';
+import {appWindow, browserOrSkip, check, runInBrowser, seedRoot, startServing} from '../../e2e/harness.mjs';
 
 const [springboard, togglepane, togglepaned, respring, hideLibrary, sourceDir, outDir = process.cwd()] =
     process.argv.slice(2);
@@ -49,19 +49,9 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
 
   // ---- in the application --------------------------------------------------------------------------
   await page.goto(appUrl);
-  const title = page.locator('.nav-title');
-  const row = (text) => page.locator('.row', {has: page.locator('.row-text', {hasText: new RegExp(`^${text}$`)})});
-  const back = () => page.locator('.bar-button.back').click();
-  const open = async (menuRow, screenTitle) => {
-    await title.filter({hasText: 'Togglepane'}).waitFor();
-    for (const end of ['top', 'bottom']) {
-      if (await row(menuRow).count() > 0) break;
-      await page.locator('.v-table').first().evaluate((t, e) => { t.scrollTop = e === 'top' ? 0 : t.scrollHeight; }, end);
-      await row(menuRow).first().waitFor({timeout: 5000}).catch(() => {});
-    }
-    await row(menuRow).first().click();
-    await title.filter({hasText: screenTitle}).waitFor();
-  };
+  const win = appWindow(page);
+  const {title, row, open} = win;
+  const back = () => win.back.click();
 
   // Two toggles on, in the order the list shows them, then the upper one dragged below the lower one: the
   // saved order is then neither the list's nor the order they were switched on in.

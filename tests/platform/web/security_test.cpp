@@ -19,34 +19,44 @@ TEST(Token, IsLongRandomAndComparedWhole) {
     EXPECT_FALSE(web::constantTimeEquals(b, a));
 }
 
-TEST(HostRules, LoopbackBindAcceptsItsAddressAndLocalhostOnItsPort) {
+// A Host header against the address the server is bound to: only that address (any spelling of it) on the
+// bound port, plus "localhost" when the bound address is loopback or a wildcard the user named; no other
+// name.
+TEST(HostRules, AcceptTheBoundAddressAndLocalhostOnItsPortOnly) {
+    struct Case {
+        const char* bind;
+        int port;
+        const char* host;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", 8080, "127.0.0.1:8080", true},
+        {"127.0.0.1", 8080, "LOCALHOST:8080", true},
+        {"127.0.0.1", 8080, "127.0.0.1:8081", false},
+        {"127.0.0.1", 8080, "127.0.0.1", false},
+        {"127.0.0.1", 8080, "attacker.example:8080", false},
+        {"127.0.0.1", 8080, "", false},
+        {"::1", 9000, "[::1]:9000", true},
+        {"::1", 9000, "[0:0:0:0:0:0:0:1]:9000", true},
+        {"::1", 9000, "::1:9000", false},
+        {"0.0.0.0", 8080, "192.168.1.20:8080", true},
+        {"0.0.0.0", 8080, "localhost:8080", true},
+        {"0.0.0.0", 8080, "rebind.attacker.example:8080", false},
+        {"192.168.1.20", 8080, "localhost:8080", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(web::HostRules(c.bind, c.port).hostAllowed(c.host), c.allowed)
+            << c.bind << " asked for " << c.host;
+}
+
+TEST(HostRules, OriginsMustBeTheBoundAddressAndLinksUseItsPreferredSpelling) {
     web::HostRules rules("127.0.0.1", 8080);
-    EXPECT_TRUE(rules.hostAllowed("127.0.0.1:8080"));
-    EXPECT_TRUE(rules.hostAllowed("LOCALHOST:8080"));
-    EXPECT_FALSE(rules.hostAllowed("127.0.0.1:8081"));
-    EXPECT_FALSE(rules.hostAllowed("127.0.0.1"));
-    EXPECT_FALSE(rules.hostAllowed("attacker.example:8080"));
-    EXPECT_FALSE(rules.hostAllowed(""));
     EXPECT_TRUE(rules.originAllowed("http://127.0.0.1:8080"));
     EXPECT_FALSE(rules.originAllowed("http://127.0.0.1:8080.evil.example"));
     EXPECT_FALSE(rules.originAllowed("null"));
     EXPECT_EQ(rules.preferredHost(), "127.0.0.1:8080");
-
-    web::HostRules v6("::1", 9000);
-    EXPECT_TRUE(v6.hostAllowed("[::1]:9000"));
-    EXPECT_TRUE(v6.hostAllowed("[0:0:0:0:0:0:0:1]:9000"));
-    EXPECT_FALSE(v6.hostAllowed("::1:9000"));
-    EXPECT_EQ(v6.preferredHost(), "[::1]:9000");
-}
-
-TEST(HostRules, AWildcardBindTheUserNamedAcceptsAddressesButNoNames) {
-    web::HostRules rules("0.0.0.0", 8080);
-    EXPECT_TRUE(rules.hostAllowed("192.168.1.20:8080"));
-    EXPECT_TRUE(rules.hostAllowed("localhost:8080"));
-    EXPECT_FALSE(rules.hostAllowed("rebind.attacker.example:8080"));
-    EXPECT_EQ(rules.preferredHost(), "127.0.0.1:8080");
-    web::HostRules lan("192.168.1.20", 8080);
-    EXPECT_FALSE(lan.hostAllowed("localhost:8080"));
+    EXPECT_EQ(web::HostRules("::1", 9000).preferredHost(), "[::1]:9000");
+    EXPECT_EQ(web::HostRules("0.0.0.0", 8080).preferredHost(), "127.0.0.1:8080");
 }
 
 TEST(Cookies, FindsTheNamedValueOnly) {

@@ -1,0 +1,28 @@
+// What every page drawn from a server's scenes shares: making an element, placing it by a frame, and posting
+// one user action back to the server that drew the page.
+'use strict';
+
+function el(tag, cls, text) {
+  const e = document.createElement(tag);
+  if (cls) e.className = cls;
+  if (text !== undefined && text !== null) e.textContent = text;
+  return e;
+}
+
+// `frame` is [x, y, width, height] in points.
+function place(e, frame) {
+  e.style.left = frame[0] + 'px';
+  e.style.top = frame[1] + 'px';
+  e.style.width = frame[2] + 'px';
+  e.style.height = frame[3] + 'px';
+}
+
+// The server's answer to the action (a rejected promise when the connection fails).
+function postEvent(event) {
+  return fetch('/event', {
+    method: 'POST',
+    headers: {'Content-Type': 'application/json'},
+    body: JSON.stringify(event),
+    credentials: 'same-origin',
+  });
+}
