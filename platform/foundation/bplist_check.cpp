@@ -13,6 +13,8 @@ constexpr size_t kHeaderSize = 8;
 constexpr int kMaxDepth = 256;
 // Shared references expand into copies, so a small file could otherwise describe an enormous value.
 constexpr uint64_t kMaxExpandedValues = 1u << 20;
+// Marks for this many objects are kept between checks on a thread (1 MB); a larger file's are let go.
+constexpr size_t kKeptMarks = 1u << 18;
 
 uint64_t readBigEndian(const unsigned char* p, size_t size) {
     uint64_t value = 0;
@@ -22,8 +24,8 @@ uint64_t readBigEndian(const unsigned char* p, size_t size) {
 
 class Checker {
   public:
-    explicit Checker(std::string_view bytes)
-        : data_(reinterpret_cast<const unsigned char*>(bytes.data())), size_(bytes.size()) {}
+    Checker(std::string_view bytes, std::vector<uint32_t>* marks)
+        : data_(reinterpret_cast<const unsigned char*>(bytes.data())), size_(bytes.size()), marks_(*marks) {}
 
     bool run() {
         if (size_ < kHeaderSize + kTrailerSize + 1) return false;
@@ -39,13 +41,17 @@ class Checker {
         if (tableStart_ < kHeaderSize || tableStart_ > size_ - kTrailerSize) return false;
         if (count_ > (size_ - kTrailerSize - tableStart_) / offsetSize_) return false;
         if (refSize_ < 8 && count_ > (uint64_t(1) << (8 * refSize_))) return false;
-        state_.assign(count_, kUnseen);
-        expanded_.assign(count_, 0);
+        marks_.assign(count_, 0);
         uint64_t total = 0;
         return visit(top, 0, &total);
     }
 
   private:
+    unsigned stateOf(uint64_t index) const { return marks_[index] >> kStateShift; }
+    void setState(uint64_t index, unsigned state) {
+        marks_[index] = (marks_[index] & kExpandedMask) | (uint32_t(state) << kStateShift);
+    }
+
     bool offsetOf(uint64_t index, uint64_t* offset) const {
         *offset = readBigEndian(data_ + tableStart_ + index * offsetSize_, offsetSize_);
         return *offset >= kHeaderSize && *offset < tableStart_;
@@ -94,8 +100,8 @@ class Checker {
 
     bool visit(uint64_t index, int depth, uint64_t* total) {
         if (depth > kMaxDepth) return false;
-        if (state_[index] == kVisiting) return false;  // a container inside itself
-        if (state_[index] >= kDone) return addExpanded(total, expanded_[index]);
+        if (stateOf(index) == kVisiting) return false;  // a container inside itself
+        if (stateOf(index) >= kDone) return addExpanded(total, marks_[index] & kExpandedMask);
         uint64_t offset;
         if (!offsetOf(index, &offset)) return false;
         unsigned char marker = data_[offset];
@@ -133,16 +139,16 @@ class Checker {
                 if (!lengthOf(offset, &length, &body)) return false;
                 uint64_t refs = type == 0xD ? length * 2 : length;
                 if (length > tableStart_ || !fits(body, refs * refSize_)) return false;
-                state_[index] = kVisiting;
+                setState(index, kVisiting);
                 uint64_t below = 0;
                 for (uint64_t i = 0; i < refs; ++i) {
                     uint64_t child = readBigEndian(data_ + body + i * refSize_, refSize_);
                     if (child >= count_) return false;
                     // A key is shared by every dictionary that uses it: its text is checked once.
                     const bool key = type == 0xD && i < length;
-                    if (key && state_[child] != kSoundKey && !isSoundKey(child)) return false;
+                    if (key && stateOf(child) != kSoundKey && !isSoundKey(child)) return false;
                     if (!visit(child, depth + 1, &below)) return false;
-                    if (key) state_[child] = kSoundKey;
+                    if (key) setState(child, kSoundKey);
                 }
                 mine += below;
                 break;
@@ -150,8 +156,8 @@ class Checker {
             default:
                 return false;
         }
-        state_[index] = kDone;
-        expanded_[index] = mine;
+        // A value that was checked stays within kMaxExpandedValues, so its count fits below the state bits.
+        marks_[index] = (uint32_t(kDone) << kStateShift) | uint32_t(mine);
         return addExpanded(total, mine);
     }
 
@@ -159,15 +165,23 @@ class Checker {
     size_t size_;
     unsigned offsetSize_ = 0, refSize_ = 0;
     uint64_t count_ = 0, tableStart_ = 0;
-    enum : unsigned char { kUnseen, kVisiting, kDone, kSoundKey };  // kSoundKey: done, and a sound key
-    std::vector<unsigned char> state_;
-    std::vector<uint64_t> expanded_;  // values the object expands to, once done
+    enum : unsigned { kUnseen, kVisiting, kDone, kSoundKey };  // kSoundKey: done, and a sound key
+    static constexpr unsigned kStateShift = 30;
+    static constexpr uint32_t kExpandedMask = (uint32_t(1) << kStateShift) - 1;
+    static_assert(kMaxExpandedValues + 1 <= kExpandedMask);
+    // Per object: its state in the top two bits and, once done, the number of values it expands to.
+    std::vector<uint32_t>& marks_;
 };
 
 }  // namespace
 
 bool binaryLooksSound(std::string_view bytes) {
-    return Checker(bytes).run();
+    // The marks are reused from one check to the next: a fresh block of this size at every read cost more
+    // than the check itself, since the allocator first gathers up every small block freed since the last one.
+    thread_local std::vector<uint32_t> marks;
+    const bool sound = Checker(bytes, &marks).run();
+    if (marks.capacity() > kKeptMarks) std::vector<uint32_t>().swap(marks);
+    return sound;
 }
 
 }  // namespace foundation::plist

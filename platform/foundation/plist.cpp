@@ -410,22 +410,36 @@ std::optional<Value> parseTerminated(std::string_view bytes) {
     return value;
 }
 
-std::string write(plist_t node, Format format) {
-    char* out = nullptr;
-    uint32_t length = 0;
-    if (format == Format::Binary) {
-        plist_to_bin(node, &out, &length);
-    } else {
-        plist_to_xml(node, &out, &length);
+// The bytes the library writes for a tree, in the buffer it allocated, freed the way it asks.
+class Encoded {
+  public:
+    Encoded(const Value& value, Format format) : node_(toNode(value)), format_(format) {
+        if (format == Format::Binary) {
+            plist_to_bin(node_.get(), &bytes_, &length_);
+        } else {
+            plist_to_xml(node_.get(), &bytes_, &length_);
+        }
     }
-    std::string bytes = out ? std::string(out, length) : std::string();
-    if (format == Format::Binary) {
-        plist_to_bin_free(out);
-    } else {
-        plist_to_xml_free(out);
+    // The buffer goes before the tree: freeing a block this large first gathers up every small one freed
+    // before it, and the tree is thousands of them.
+    ~Encoded() {
+        if (format_ == Format::Binary) {
+            plist_to_bin_free(bytes_);
+        } else {
+            plist_to_xml_free(bytes_);
+        }
     }
-    return bytes;
-}
+    Encoded(const Encoded&) = delete;
+    Encoded& operator=(const Encoded&) = delete;
+
+    std::string_view bytes() const { return bytes_ ? std::string_view(bytes_, length_) : std::string_view(); }
+
+  private:
+    Node node_;
+    Format format_;
+    char* bytes_ = nullptr;
+    uint32_t length_ = 0;
+};
 
 }  // namespace
 
@@ -434,10 +448,15 @@ std::optional<Value> parse(std::string_view bytes) {
     // A terminated copy for the XML reader.
     return parseTerminated(std::string(bytes));
 }
+std::optional<Value> parse(const std::string& bytes) {
+    return parseTerminated(bytes);
+}
+std::optional<Value> parse(const char* bytes) {
+    return parseTerminated(bytes);
+}
 
 std::string serialize(const Value& value, Format format) {
-    Node node(toNode(value));
-    return write(node.get(), format);
+    return std::string(Encoded(value, format).bytes());
 }
 
 ReadResult readFile(std::string_view devicePath) {
@@ -448,11 +467,12 @@ ReadResult readDictionary(std::string_view devicePath) {
 }
 
 Result<void> writeFile(std::string_view devicePath, const Value& value, Format format) {
-    std::string bytes = serialize(value, format);
-    if (bytes.empty())
+    // Written from the library's own buffer: a file as large as the installation cache is not copied first.
+    const Encoded encoded(value, format);
+    if (encoded.bytes().empty())
         return Error::make(ErrorCode::InvalidArgument, "",
                            "could not encode a property list for " + std::string(devicePath));
-    return files::writeAtomic(devicePath, bytes);
+    return files::writeAtomic(devicePath, encoded.bytes());
 }
 
 std::string describe(const Value& value) {

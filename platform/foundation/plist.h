@@ -60,6 +60,10 @@ enum class Format { Xml, Binary };
 // nullopt when the bytes are not a property list (malformed, truncated, empty). Binary input is checked for
 // sound structure first; text that is not UTF-8 is written as U+FFFD and stops at a NUL byte.
 std::optional<Value> parse(std::string_view bytes);
+// The same, reading a string in place: its own terminator ends the text for the library's XML reader, so the
+// bytes are not copied first.
+std::optional<Value> parse(const std::string& bytes);
+std::optional<Value> parse(const char* bytes);
 std::string serialize(const Value& value, Format format);
 
 enum class ReadState { Ok, Missing, Malformed, Unreadable };

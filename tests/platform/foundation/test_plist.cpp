@@ -143,6 +143,27 @@ TEST(Plist, RepeatedKeysAndLongListsReadInFileOrder) {
     EXPECT_EQ(parse(serialize(many, Format::Binary)), Value(many));
 }
 
+TEST(Plist, EachBinaryFileIsCheckedAfresh) {
+    // The structure check keeps its marks from one file to the next (and lets them go after a file with more
+    // objects than it keeps marks for): nothing one file left behind may decide the next.
+    Array big(300000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = Value(static_cast<std::int64_t>(i));
+    EXPECT_EQ(parse(serialize(big, Format::Binary)), Value(big));
+    const Value shared = Array{Dict{{"key", 1}}, Dict{{"key", 2}}};
+    EXPECT_EQ(parse(serialize(shared, Format::Binary)), shared);
+
+    std::string cyclic("bplist00\xa1\x00", 10);  // one array whose only element is itself
+    cyclic += '\x08';
+    std::string trailer(32, '\0');
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = 1;
+    trailer[31] = 10;
+    EXPECT_FALSE(parse(cyclic + trailer));
+    EXPECT_FALSE(parse(cyclic + trailer));
+    EXPECT_EQ(parse(serialize(shared, Format::Binary)), shared);
+}
+
 TEST(Plist, DescribeFormatsAsThePlatformDoes) {
     EXPECT_EQ(describe("abc"), "abc");
     EXPECT_EQ(describe(""), "");
