@@ -71,6 +71,17 @@ Result<DynamicLibrary> DynamicLibrary::openModule(std::string_view fileName) {
     return load(name, name, Binding::Lazy);
 }
 
+Result<void*> DynamicLibrary::moduleEntry(std::string_view fileName, std::string_view symbolName) {
+    auto library = openModule(fileName);
+    if (!library) return library.error();
+    void* entry = library->symbol(symbolName);
+    if (!entry)
+        return Error::make(ErrorCode::NotFound, "",
+                           std::string(fileName) + " has no " + std::string(symbolName));
+    library->leak();
+    return entry;
+}
+
 Result<DynamicLibrary> DynamicLibrary::load(const std::string& file, std::string_view shown,
                                             Binding binding) {
     std::lock_guard lock(loadMutex());

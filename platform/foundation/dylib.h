@@ -21,6 +21,9 @@ class DynamicLibrary {
     // through the program's library search path (how tests and stand-ins, never installed, find them).
     // Fails with the loader's reason.
     static Result<DynamicLibrary> openModule(std::string_view fileName);
+    // The entry point `symbol` of the module `fileName`, which then stays loaded for the life of the process.
+    // Fails with the loader's reason, or "<module> has no <symbol>".
+    static Result<void*> moduleEntry(std::string_view fileName, std::string_view symbol);
     void* symbol(std::string_view name) const;  // nullptr when absent
     // One owner closes the library; a moved-from object holds nothing.
     DynamicLibrary(DynamicLibrary&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }

@@ -101,35 +101,11 @@ void loadFile(const std::shared_ptr<State>& state, const std::string& devicePath
         true);
 }
 
-// The HTTP client module, loaded by the first request that needs it and kept for the life of the process.
-struct ClientModule {
-    http::GetFunction get = nullptr;
-    std::string error;  // why there is none
-};
-
-const ClientModule& clientModule() {
-    static const ClientModule module = [] {
-        ClientModule out;
-        auto library = DynamicLibrary::openModule(http::kClientModule);
-        if (!library) {
-            out.error = "cannot load the HTTP client: " + library.error().message();
-            return out;
-        }
-        out.get = reinterpret_cast<http::GetFunction>(library->symbol(http::kGetSymbol));
-        if (!out.get) {
-            out.error = std::string("cannot load the HTTP client: ") + http::kClientModule + " has no " +
-                        http::kGetSymbol;
-            return out;
-        }
-        library->leak();
-        return out;
-    }();
-    return module;
-}
-
 void loadHttp(const std::shared_ptr<State>& state, const ParsedUrl& url, double timeoutSeconds) {
-    const ClientModule& client = clientModule();
-    if (!client.get) return fail(state, client.error);
+    // The HTTP client module, loaded by the first request that needs it and kept for the life of the process.
+    static const Result<void*> client = DynamicLibrary::moduleEntry(http::kClientModule, http::kGetSymbol);
+    if (!client) return fail(state, "cannot load the HTTP client: " + client.error().message());
+    const auto get = reinterpret_cast<http::GetFunction>(*client);
     http::GetRequest request;
     request.host = url.host;
     request.port = url.port;
@@ -157,7 +133,7 @@ void loadHttp(const std::shared_ptr<State>& state, const ParsedUrl& url, double 
         return true;
     };
     http::GetOutcome outcome;
-    client.get(&request, &outcome);
+    get(&request, &outcome);
     if (state->cancelled) return;
     if (!outcome.completed) return fail(state, outcome.error);
     int status = outcome.status;

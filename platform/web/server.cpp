@@ -43,13 +43,9 @@ foundation::Result<MakeEngineFunction> engineFactory() {
     static MakeEngineFunction make = nullptr;
     std::lock_guard lock(mutex);
     if (make) return make;
-    auto library = foundation::DynamicLibrary::openModule(kEngineModule);
-    if (!library) return cannotListen("cannot load the web server: " + library.error().message());
-    make = reinterpret_cast<MakeEngineFunction>(library->symbol(kMakeEngineSymbol));
-    if (!make)
-        return cannotListen(std::string("cannot load the web server: ") + kEngineModule + " has no " +
-                            kMakeEngineSymbol);
-    library->leak();
+    auto entry = foundation::DynamicLibrary::moduleEntry(kEngineModule, kMakeEngineSymbol);
+    if (!entry) return cannotListen("cannot load the web server: " + entry.error().message());
+    make = reinterpret_cast<MakeEngineFunction>(*entry);
     return make;
 }
 
