@@ -58,12 +58,12 @@ bool boolValue(const char* key) {
     if (!preferences) return false;
     auto it = preferences->find(key);
     if (it == preferences->end()) return false;
-    const auto& v = it->second.v;
-    if (const bool* b = std::get_if<bool>(&v)) return *b;
-    if (const std::int64_t* i = std::get_if<std::int64_t>(&v)) return *i != 0;
-    if (const double* d = std::get_if<double>(&v)) return *d != 0;
+    const plist::Value& v = it->second;
+    if (const bool* b = v.get<bool>()) return *b;
+    if (const std::int64_t* i = v.get<std::int64_t>()) return *i != 0;
+    if (const double* d = v.get<double>()) return *d != 0;
     // A string reads as the platform reads boolValue: "YES", "true" or a non-zero number.
-    if (const std::string* s = std::get_if<std::string>(&v)) {
+    if (const std::string* s = v.get<std::string>()) {
         std::size_t i = s->find_first_not_of(" \t");
         if (i == std::string::npos) return false;
         char c = (*s)[i];

@@ -124,15 +124,18 @@ class Checker {
             case 0x4:
             case 0x5:
                 if (!lengthOf(offset, &length, &body) || !fits(body, length)) return false;
+                if (type == 0x5 && plain_) plain_ = plainAscii(data_ + body, length);
                 break;
             case 0x6:
                 if (!lengthOf(offset, &length, &body) || length > tableStart_ / 2 ||
                     !fits(body, length * 2)) {
                     return false;
                 }
+                if (plain_) plain_ = plainUtf16(data_ + body, length);
                 break;
             case 0x8:
                 if (!fits(offset + 1, info + 1)) return false;
+                plain_ = false;
                 break;
             case 0xA:
             case 0xD: {
@@ -161,8 +164,27 @@ class Checker {
         return addExpanded(total, mine);
     }
 
+  public:
+    // Whether every text seen is UTF-8 without NUL and no uid was seen.
+    bool plain() const { return plain_; }
+
+  private:
+    static bool plainAscii(const unsigned char* p, uint64_t n) {
+        for (uint64_t i = 0; i < n; ++i)
+            if (p[i] == 0 || p[i] >= 0x80) return false;
+        return true;
+    }
+    static bool plainUtf16(const unsigned char* p, uint64_t n) {
+        for (uint64_t i = 0; i < n; ++i) {
+            const unsigned unit = (unsigned(p[2 * i]) << 8) | p[2 * i + 1];
+            if (unit == 0 || (unit >= 0xD800 && unit <= 0xDFFF)) return false;
+        }
+        return true;
+    }
+
     const unsigned char* data_;
     size_t size_;
+    bool plain_ = true;
     unsigned offsetSize_ = 0, refSize_ = 0;
     uint64_t count_ = 0, tableStart_ = 0;
     enum : unsigned { kUnseen, kVisiting, kDone, kSoundKey };  // kSoundKey: done, and a sound key
@@ -175,11 +197,13 @@ class Checker {
 
 }  // namespace
 
-bool binaryLooksSound(std::string_view bytes) {
+bool binaryLooksSound(std::string_view bytes, bool* writesAsRead) {
     // The marks are reused from one check to the next: a fresh block of this size at every read cost more
     // than the check itself, since the allocator first gathers up every small block freed since the last one.
     thread_local std::vector<uint32_t> marks;
-    const bool sound = Checker(bytes, &marks).run();
+    Checker checker(bytes, &marks);
+    const bool sound = checker.run();
+    if (writesAsRead) *writesAsRead = sound && checker.plain();
     if (marks.capacity() > kKeptMarks) std::vector<uint32_t>().swap(marks);
     return sound;
 }

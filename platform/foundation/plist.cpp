@@ -22,6 +22,16 @@
 
 namespace foundation::plist {
 
+namespace detail {
+// The library's tree of one file that was read, shared by every value still reading from it.
+struct Document {
+    std::unique_ptr<void, void (*)(plist_t)> root{nullptr, plist_free};
+    // Every text in the tree is UTF-8 without a NUL byte and every node is a kind a value keeps as it is
+    // (no uid): the library writes the tree as it is exactly as it would write the values read from it.
+    bool writesAsRead = false;
+};
+}  // namespace detail
+
 namespace {
 
 // Files larger than this are not property lists this system writes or reads.
@@ -36,67 +46,27 @@ struct PlistFree {
 };
 using Node = std::unique_ptr<void, PlistFree>;
 
-bool fill(plist_t node, int depth, Value* out);
+using detail::Document;
+using detail::Unread;
 
-// Containers are filled in place, element by element, walking the library's sibling links: no per-key
-// search (keys arrive in the file's order, usually sorted, so each goes in at the end of the map) and no
-// indexed lookup, which the library answers by walking the list from its start.
-bool fillContainer(plist_t node, plist_type type, int depth, Value* out) {
-    if (depth > kMaxXmlDepth) return false;
-    if (type == PLIST_ARRAY) {
-        Array& array = out->v.emplace<Array>();
-        array.reserve(plist_array_get_size(node));
-        plist_array_iter it = nullptr;
-        plist_array_new_iter(node, &it);
-        if (!it) return false;
-        bool ok = true;
-        for (;;) {
-            plist_t item = nullptr;
-            plist_array_next_item(node, it, &item);
-            if (!item) break;
-            if (!fill(item, depth + 1, &array.emplace_back())) {
-                ok = false;
-                break;
-            }
-        }
-        std::free(it);
-        return ok;
-    }
-    Dict& dict = out->v.emplace<Dict>();
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(node, &it);
-    if (!it) return false;
-    bool ok = true;
-    for (;;) {
-        char* key = nullptr;
-        plist_t item = nullptr;
-        plist_dict_next_item(node, it, &key, &item);
-        if (!item) {
-            std::free(key);
-            break;
-        }
-        // A repeated key keeps the last value, as a lookup in the file would find it.
-        auto at = dict.emplace_hint(dict.end(), std::piecewise_construct,
-                                    std::forward_as_tuple(key ? key : ""), std::forward_as_tuple());
-        std::free(key);
-        if (!fill(item, depth + 1, &at->second)) {
-            ok = false;
-            break;
-        }
-    }
-    std::free(it);
-    return ok;
+Value unreadValue(const std::shared_ptr<const Document>& document, plist_t node) {
+    return Value(Unread{document, node});
 }
 
-bool fill(plist_t node, int depth, Value* out) {
-    if (!node) return false;
-    plist_type type = plist_get_node_type(node);
+// One level of a node: a scalar becomes its value, a container a container of unread values. Containers
+// are filled in place, walking the library's sibling links: no per-key search (keys arrive in the file's
+// order, usually sorted, so each goes in at the end of the map) and no indexed lookup, which the library
+// answers by walking the list from its start.
+template <class Storage>
+void readLevel(const Unread& unread, Storage* out) {
+    plist_t node = unread.node;
+    const plist_type type = plist_get_node_type(node);
     switch (type) {
         case PLIST_BOOLEAN: {
             uint8_t b = 0;
             plist_get_bool_val(node, &b);
-            out->v = b != 0;
-            return true;
+            *out = b != 0;
+            return;
         }
         case PLIST_UINT:
         case PLIST_UID: {
@@ -106,40 +76,117 @@ bool fill(plist_t node, int depth, Value* out) {
             else
                 plist_get_uid_val(node, &u);
             // Negative integers are stored in two's complement; read them back as such.
-            out->v = static_cast<std::int64_t>(u);
-            return true;
+            *out = static_cast<std::int64_t>(u);
+            return;
         }
         case PLIST_REAL: {
             double d = 0;
             plist_get_real_val(node, &d);
-            out->v = d;
-            return true;
-        }
-        case PLIST_STRING: {
-            // By pointer and length: the copying accessor asserts on a string holding a NUL byte.
-            uint64_t length = 0;
-            const char* s = plist_get_string_ptr(node, &length);
-            out->v.emplace<std::string>(s ? s : "", s ? length : 0);
-            return true;
+            *out = d;
+            return;
         }
         case PLIST_DATE: {
             int32_t sec = 0, usec = 0;
             plist_get_date_val(node, &sec, &usec);
             // The library hands out the microseconds as a magnitude, with the seconds truncated toward zero.
             double fraction = std::abs(usec) / 1e6;
-            out->v = Date{sec < 0 ? sec - fraction : sec + fraction};
-            return true;
+            *out = Date{sec < 0 ? sec - fraction : sec + fraction};
+            return;
         }
         case PLIST_DATA: {
             uint64_t length = 0;
             const char* bytes = plist_get_data_ptr(node, &length);
-            Data& data = out->v.emplace<Data>();
+            Data& data = out->template emplace<Data>();
             if (bytes) data.bytes.assign(bytes, bytes + length);
-            return true;
+            return;
         }
-        case PLIST_ARRAY:
-        case PLIST_DICT:
-            return fillContainer(node, type, depth, out);
+        case PLIST_ARRAY: {
+            Array array;
+            array.reserve(plist_array_get_size(node));
+            plist_array_iter it = nullptr;
+            plist_array_new_iter(node, &it);
+            for (;;) {
+                plist_t item = nullptr;
+                if (it) plist_array_next_item(node, it, &item);
+                if (!item) break;
+                array.push_back(unreadValue(unread.document, item));
+            }
+            std::free(it);
+            *out = std::move(array);
+            return;
+        }
+        case PLIST_DICT: {
+            Dict dict;
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(node, &it);
+            for (;;) {
+                char* key = nullptr;
+                plist_t item = nullptr;
+                if (it) plist_dict_next_item(node, it, &key, &item);
+                if (!item) {
+                    std::free(key);
+                    break;
+                }
+                // A repeated key keeps the last value, as a lookup in the file would find it.
+                auto at = dict.emplace_hint(dict.end(), std::piecewise_construct,
+                                            std::forward_as_tuple(key ? key : ""), std::forward_as_tuple());
+                std::free(key);
+                at->second = unreadValue(unread.document, item);
+            }
+            std::free(it);
+            *out = std::move(dict);
+            return;
+        }
+        case PLIST_STRING:
+        default: {
+            // By pointer and length: the copying accessor asserts on a string holding a NUL byte. Only the
+            // kinds above and strings pass the check made when the bytes were read.
+            uint64_t length = 0;
+            const char* s = type == PLIST_STRING ? plist_get_string_ptr(node, &length) : nullptr;
+            out->template emplace<std::string>(s ? s : "", s ? length : 0);
+            return;
+        }
+    }
+}
+
+// Whether a tree holds only the kinds a value can be: the library's XML reader is not checked beforehand
+// as binary input is.
+bool holdsOnlyValues(plist_t node) {
+    switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN:
+        case PLIST_UINT:
+        case PLIST_UID:
+        case PLIST_REAL:
+        case PLIST_STRING:
+        case PLIST_DATE:
+        case PLIST_DATA:
+            return true;
+        case PLIST_ARRAY: {
+            plist_array_iter it = nullptr;
+            plist_array_new_iter(node, &it);
+            if (!it) return false;
+            bool ok = true;
+            for (plist_t item = nullptr; ok;) {
+                plist_array_next_item(node, it, &item);
+                if (!item) break;
+                ok = holdsOnlyValues(item);
+            }
+            std::free(it);
+            return ok;
+        }
+        case PLIST_DICT: {
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(node, &it);
+            if (!it) return false;
+            bool ok = true;
+            for (plist_t item = nullptr; ok;) {
+                plist_dict_next_item(node, it, nullptr, &item);  // no key: the library would copy it
+                if (!item) break;
+                ok = holdsOnlyValues(item);
+            }
+            std::free(it);
+            return ok;
+        }
         default:
             return false;
     }
@@ -211,45 +258,48 @@ auto withValidUtf8(const std::string& text, Use use) {
     return use(validUtf8(text).c_str());
 }
 
+plist_t toNode(const Value& value);
+
+plist_t dateNode(const Date& d) {
+    double s = d.secondsSince2001;
+    constexpr double kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    if (!(s >= kMin)) s = kMin;  // also catches NaN
+    if (s > kMax) s = kMax;
+    double whole = std::trunc(s);
+    return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(std::lround((s - whole) * 1e6)));
+}
+
+// The library's tree for a value. What is still unread goes over as the library's own copy when the file it
+// came from needs no mending; otherwise it is read here and mended like any value.
 plist_t toNode(const Value& value) {
-    struct Visitor {
-        plist_t operator()(const std::string& s) const {
-            return withValidUtf8(s, [](const char* text) { return plist_new_string(text); });
-        }
-        plist_t operator()(std::int64_t i) const { return plist_new_uint(static_cast<uint64_t>(i)); }
-        plist_t operator()(double d) const { return plist_new_real(d); }
-        plist_t operator()(bool b) const { return plist_new_bool(b ? 1 : 0); }
-        plist_t operator()(const Date& d) const {
-            double s = d.secondsSince2001;
-            constexpr double kMin = std::numeric_limits<int32_t>::min(),
-                             kMax = std::numeric_limits<int32_t>::max();
-            if (!(s >= kMin)) s = kMin;  // also catches NaN
-            if (s > kMax) s = kMax;
-            double whole = std::trunc(s);
-            return plist_new_date(static_cast<int32_t>(whole),
-                                  static_cast<int32_t>(std::lround((s - whole) * 1e6)));
-        }
-        plist_t operator()(const Data& d) const {
-            return plist_new_data(reinterpret_cast<const char*>(d.bytes.data()), d.bytes.size());
-        }
-        plist_t operator()(const Array& a) const {
-            plist_t node = plist_new_array();
-            for (const Value& item : a) plist_array_append_item(node, toNode(item));
-            return node;
-        }
-        plist_t operator()(const Dict& d) const {
-            plist_t node = plist_new_dict();
-            for (const auto& [key, item] : d) {
-                plist_t child = toNode(item);
-                withValidUtf8(key, [&](const char* text) {
-                    plist_dict_set_item(node, text, child);
-                    return 0;
-                });
-            }
-            return node;
-        }
-    };
-    return std::visit(Visitor{}, value.v);
+    if (const Unread* unread = value.unreadPart()) {
+        if (unread->document->writesAsRead) return plist_copy(unread->node);
+        Value read(*unread);
+        (void)read.get<Dict>();
+        return toNode(read);
+    }
+    if (const auto* s = value.get<std::string>())
+        return withValidUtf8(*s, [](const char* text) { return plist_new_string(text); });
+    if (const auto* i = value.get<std::int64_t>()) return plist_new_uint(static_cast<uint64_t>(*i));
+    if (const auto* d = value.get<double>()) return plist_new_real(*d);
+    if (const auto* b = value.get<bool>()) return plist_new_bool(*b ? 1 : 0);
+    if (const auto* date = value.get<Date>()) return dateNode(*date);
+    if (const auto* data = value.get<Data>())
+        return plist_new_data(reinterpret_cast<const char*>(data->bytes.data()), data->bytes.size());
+    if (const auto* array = value.get<Array>()) {
+        plist_t node = plist_new_array();
+        for (const Value& item : *array) plist_array_append_item(node, toNode(item));
+        return node;
+    }
+    plist_t node = plist_new_dict();
+    for (const auto& [key, item] : *value.get<Dict>()) {
+        plist_t child = toNode(item);
+        withValidUtf8(key, [&](const char* text) {
+            plist_dict_set_item(node, text, child);
+            return 0;
+        });
+    }
+    return node;
 }
 
 // Nesting depth of an XML document, counted from its tags; the library's XML reader recurses per level.
@@ -389,35 +439,52 @@ namespace {
 
 // The library's tree for checked bytes. `bytes` must be followed by a NUL byte in memory (a std::string's own
 // terminator): the library's XML reader has been seen to look one byte past the given length.
-Node nodeFromTerminated(std::string_view bytes) {
+std::shared_ptr<Document> documentFromTerminated(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > kMaxFileSize) return nullptr;
+    auto document = std::make_shared<Document>();
     plist_t raw = nullptr;
     if (bytes.size() >= 6 && bytes.substr(0, 6) == "bplist") {
-        if (!binaryLooksSound(bytes)) return nullptr;
+        if (!binaryLooksSound(bytes, &document->writesAsRead)) return nullptr;
         plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
+        document->root.reset(raw);
     } else {
         if (!xmlNestingIsShallow(bytes)) return nullptr;
         plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
+        document->root.reset(raw);
+        if (raw && !holdsOnlyValues(raw)) return nullptr;
+        // Text that is UTF-8 throughout, with no character reference that could stand for a NUL or a
+        // broken sequence, and no uid, reads into a tree that needs no mending.
+        document->writesAsRead = isPlainUtf8(bytes) && bytes.find("&#") == std::string_view::npos &&
+                                 bytes.find("CF$UID") == std::string_view::npos;
     }
-    return Node(raw);
+    if (!raw) return nullptr;
+    return document;
 }
 
 std::optional<Value> parseTerminated(std::string_view bytes) {
-    Node node = nodeFromTerminated(bytes);
-    if (!node) return std::nullopt;
-    std::optional<Value> value(std::in_place);
-    if (!fill(node.get(), 0, &*value)) return std::nullopt;
-    return value;
+    std::shared_ptr<Document> document = documentFromTerminated(bytes);
+    if (!document) return std::nullopt;
+    plist_t root = document->root.get();
+    return Value(Unread{std::move(document), root});
 }
 
-// The bytes the library writes for a tree, in the buffer it allocated, freed the way it asks.
+// The bytes the library writes for a value, in the buffer it allocated, freed the way it asks. A value still
+// unread from a file that needs no mending is written from the library's tree as it is.
 class Encoded {
   public:
-    Encoded(const Value& value, Format format) : node_(toNode(value)), format_(format) {
-        if (format == Format::Binary) {
-            plist_to_bin(node_.get(), &bytes_, &length_);
+    Encoded(const Value& value, Format format) : format_(format) {
+        plist_t tree = nullptr;
+        const Unread* unread = value.unreadPart();
+        if (unread && unread->document->writesAsRead) {
+            tree = unread->node;
         } else {
-            plist_to_xml(node_.get(), &bytes_, &length_);
+            built_.reset(toNode(value));
+            tree = built_.get();
+        }
+        if (format == Format::Binary) {
+            plist_to_bin(tree, &bytes_, &length_);
+        } else {
+            plist_to_xml(tree, &bytes_, &length_);
         }
     }
     // The buffer goes before the tree: freeing a block this large first gathers up every small one freed
@@ -435,13 +502,49 @@ class Encoded {
     std::string_view bytes() const { return bytes_ ? std::string_view(bytes_, length_) : std::string_view(); }
 
   private:
-    Node node_;
+    Node built_;
     Format format_;
     char* bytes_ = nullptr;
     uint32_t length_ = 0;
 };
 
 }  // namespace
+
+void Value::readUnread() const {
+    // Moved out first: the document stays alive while this value takes its level out of the tree.
+    Unread unread = std::move(*std::get_if<Unread>(&v));
+    readLevel(unread, &v);
+}
+
+std::size_t Value::unreadKind() const {
+    auto index = [](auto* kind) { return detail::indexIn<std::remove_pointer_t<decltype(kind)>>(
+                                      static_cast<Storage*>(nullptr)); };
+    switch (plist_get_node_type(std::get_if<Unread>(&v)->node)) {
+        case PLIST_BOOLEAN:
+            return index(static_cast<bool*>(nullptr));
+        case PLIST_UINT:
+        case PLIST_UID:
+            return index(static_cast<std::int64_t*>(nullptr));
+        case PLIST_REAL:
+            return index(static_cast<double*>(nullptr));
+        case PLIST_DATE:
+            return index(static_cast<Date*>(nullptr));
+        case PLIST_DATA:
+            return index(static_cast<Data*>(nullptr));
+        case PLIST_ARRAY:
+            return index(static_cast<Array*>(nullptr));
+        case PLIST_DICT:
+            return index(static_cast<Dict*>(nullptr));
+        default:
+            return index(static_cast<std::string*>(nullptr));
+    }
+}
+
+bool Value::operator==(const Value& other) const {
+    readIn();
+    other.readIn();
+    return v == other.v;
+}
 
 std::optional<Value> parse(std::string_view bytes) {
     if (bytes.size() >= 6 && bytes.substr(0, 6) == "bplist") return parseTerminated(bytes);

@@ -2,9 +2,11 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -25,9 +27,27 @@ struct Data {
     bool operator==(const Data&) const = default;
 };
 
-struct Value {
-    std::variant<std::string, std::int64_t, double, bool, Date, Data, Array, Dict> v;
+namespace detail {
+struct Document;
+// A value still held in the library's tree of a file that was read: the tree stays alive while any value
+// refers to it, and is never changed.
+struct Unread {
+    std::shared_ptr<const Document> document;
+    void* node = nullptr;
+    bool operator==(const Unread&) const = default;
+};
+template <class T, class... Kinds>
+constexpr std::size_t indexIn(const std::variant<Kinds...>*) {
+    std::size_t i = 0;
+    (void)((std::is_same_v<T, Kinds> ? true : (++i, false)) || ...);
+    return i;
+}
+}  // namespace detail
 
+// A value read from bytes keeps the library's tree and takes its containers out of it one level at a time, on
+// first access; a value read and written again without being looked into goes back to the library as it is.
+// Like the standard containers, a value may be read from several threads only once it has been looked into.
+struct Value {
     Value() : v(std::string()) {}
     Value(std::string s) : v(std::move(s)) {}
     Value(const char* s) : v(std::string(s)) {}
@@ -39,20 +59,38 @@ struct Value {
     Value(Data d) : v(std::move(d)) {}
     Value(Array a) : v(std::move(a)) {}
     Value(Dict d) : v(std::move(d)) {}
+    explicit Value(detail::Unread unread) : v(std::move(unread)) {}
 
     template <class T>
     bool is() const {
-        return std::holds_alternative<T>(v);
+        constexpr std::size_t index = detail::indexIn<T>(static_cast<Storage*>(nullptr));
+        return unread() ? unreadKind() == index : v.index() == index;
     }
     template <class T>
     const T* get() const {
+        readIn();
         return std::get_if<T>(&v);
     }
     template <class T>
     T* get() {
+        readIn();
         return std::get_if<T>(&v);
     }
-    bool operator==(const Value&) const = default;
+    bool operator==(const Value& other) const;
+
+    // The library's node this value still reads from, or null once it holds its own.
+    const detail::Unread* unreadPart() const { return std::get_if<detail::Unread>(&v); }
+
+  private:
+    using Storage = std::variant<std::string, std::int64_t, double, bool, Date, Data, Array, Dict, detail::Unread>;
+    bool unread() const { return std::holds_alternative<detail::Unread>(v); }
+    void readIn() const {
+        if (unread()) readUnread();
+    }
+    void readUnread() const;
+    std::size_t unreadKind() const;
+
+    mutable Storage v;
 };
 
 enum class Format { Xml, Binary };

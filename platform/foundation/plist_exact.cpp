@@ -41,9 +41,15 @@ bool xmlCarries(const Value& value) {
     return true;
 }
 
+bool sameKind(const Value& a, const Value& b) {
+    return a.is<std::string>() == b.is<std::string>() && a.is<std::int64_t>() == b.is<std::int64_t>() &&
+           a.is<double>() == b.is<double>() && a.is<bool>() == b.is<bool>() && a.is<Date>() == b.is<Date>() &&
+           a.is<Data>() == b.is<Data>() && a.is<Array>() == b.is<Array>() && a.is<Dict>() == b.is<Dict>();
+}
+
 // Equality in which a NaN equals a NaN: a file holding one must not look unwritable.
 bool same(const Value& a, const Value& b) {
-    if (a.v.index() != b.v.index()) return false;
+    if (!sameKind(a, b)) return false;
     if (const auto* x = a.get<double>()) {
         const double y = *b.get<double>();
         return *x == y || (std::isnan(*x) && std::isnan(y));
