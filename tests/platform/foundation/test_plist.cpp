@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/bplist_check.h"
 #include "foundation/plist.h"
 #include "support/temp_root.h"
 
@@ -23,6 +24,46 @@ Value everyKind() {
         {"array", Array{"a", 1, Array{}, Dict{}}},
         {"dict", Dict{{"nested", Array{"x", "y"}}}},
     };
+}
+
+// A binary list of the given objects (already encoded; references one byte wide) with `top` at the top.
+std::string binaryList(const std::vector<std::string>& objects, int top = 0) {
+    std::string bytes = "bplist00", table;
+    for (const std::string& object : objects) {
+        table += static_cast<char>(bytes.size() >> 8);
+        table += static_cast<char>(bytes.size() & 0xff);
+        bytes += object;
+    }
+    std::string trailer(32, '\0');
+    trailer[6] = 2;  // offset size
+    trailer[7] = 1;  // reference size
+    trailer[15] = static_cast<char>(objects.size());
+    trailer[23] = static_cast<char>(top);
+    trailer[30] = static_cast<char>(bytes.size() >> 8);
+    trailer[31] = static_cast<char>(bytes.size() & 0xff);
+    return bytes + table + trailer;
+}
+
+// An ASCII (type 5) or UTF-16 (type 6, big-endian units) string object of the given bytes.
+std::string textObject(int type, const std::string& bytes) {
+    const size_t units = type == 6 ? bytes.size() / 2 : bytes.size();
+    std::string object(1, static_cast<char>(type << 4 | (units < 15 ? units : 15)));
+    if (units >= 15 && units < 256) object += std::string{'\x10', static_cast<char>(units)};
+    if (units >= 256)
+        object += std::string{'\x11', static_cast<char>(units >> 8), static_cast<char>(units & 0xff)};
+    return object + bytes;
+}
+
+struct Check {
+    bool sound;
+    bool writesAsRead;
+    bool operator==(const Check&) const = default;
+};
+
+Check check(const std::string& bytes) {
+    bool writesAsRead = true;
+    const bool sound = foundation::plist::binaryLooksSound(bytes, &writesAsRead);
+    return {sound, writesAsRead};
 }
 
 }  // namespace
@@ -227,4 +268,48 @@ TEST(Plist, BinaryKeyHoldingANulByteIsRefused) {
     std::optional<Value> fine = parse(body + table + trailer);
     ASSERT_TRUE(fine);
     EXPECT_EQ(*fine, Value(Dict{{"ab", true}}));
+}
+
+TEST(Plist, BinaryTextIsCheckedToItsLastCharacterAndNoFurther) {
+    // { key: value } with the value an integer whose bytes, right after the key, look like a NUL byte, or a
+    // surrogate and U+0000 where the key's next UTF-16 units would be: they are no part of the key.
+    auto entry = [](const std::string& key, const std::string& value = std::string("\x10\x00", 2)) {
+        return binaryList({"\xd1\x01\x02", key, value});
+    };
+    const std::string afterText[] = {std::string("\x10\x00", 2), std::string("\x12\x00\xd8\x00\x00", 5)};
+    for (size_t n : {1, 7, 8, 9, 14, 15, 16, 17, 31, 300}) {
+        const std::string plain(n, 'k');
+        for (const std::string& next : afterText) {
+            EXPECT_EQ(check(entry(textObject(5, plain), next)), (Check{true, true})) << n;
+            EXPECT_EQ(check(entry(textObject(6, std::string(2 * n, 'k')), next)), (Check{true, true})) << n;
+        }
+        for (size_t at : {size_t(0), n / 2, n - 1}) {
+            std::string text = plain;
+            text[at] = '\0';
+            EXPECT_EQ(check(entry(textObject(5, text))), (Check{false, false})) << n << " " << at;
+            EXPECT_EQ(check(entry(textObject(5, "k"), textObject(5, text))), (Check{true, false}))
+                << n << " " << at;
+            text[at] = '\xe9';
+            EXPECT_EQ(check(entry(textObject(5, text))), (Check{true, false})) << n << " " << at;
+
+            std::string units(2 * n, 'k');
+            units[2 * at] = units[2 * at + 1] = '\0';
+            EXPECT_EQ(check(entry(textObject(6, units))), (Check{false, false})) << n << " " << at;
+            units[2 * at] = '\xdc';  // a low surrogate
+            EXPECT_EQ(check(entry(textObject(6, units))), (Check{true, false})) << n << " " << at;
+        }
+    }
+    // U+0100 then U+0001 hold two zero bytes in a row, but no NUL.
+    EXPECT_EQ(check(entry(textObject(6, std::string("\x01\x00\x00\x01", 4)))), (Check{true, true}));
+}
+
+TEST(Plist, BinaryCountEndingAtTheOffsetTableIsRefused) {
+    // A text whose count (the byte after 0x10) would be the offset table's first byte, one whose count is
+    // the last byte before the table, and one whose two-byte count would reach into it.
+    EXPECT_EQ(check(binaryList({"\x5f\x10"})), (Check{false, false}));
+    EXPECT_EQ(check(binaryList({std::string("\x5f\x10\x00", 3)})), (Check{true, true}));
+    EXPECT_EQ(check(binaryList({std::string("\x5f\x11\x00", 3)})), (Check{false, false}));
+    // An array of one, then of three, whose references would reach into the table.
+    EXPECT_EQ(check(binaryList({"\x08", std::string("\xaf\x10\x01\x00", 4)}, 1)), (Check{true, true}));
+    EXPECT_EQ(check(binaryList({"\x08", std::string("\xaf\x10\x03\x00", 4)}, 1)), (Check{false, false}));
 }
