@@ -109,7 +109,7 @@ class Checker {
         table_ = data_ + tableStart_;
         offsetShift_ = 64 - 8 * offsetSize_;
         refShift_ = 64 - 8 * refSize_;
-        marks_.assign(count_, 0);
+        marks_.assign(count_, kUnseen);
         mark_ = marks_.data();
         return walk(top);
     }
