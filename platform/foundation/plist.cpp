@@ -41,11 +41,6 @@ constexpr int kMaxXmlDepth = 256;
 // top of the containers, so every value read from a binary file can be written as text and read back.
 constexpr int kMaxXmlTagDepth = kMaxXmlDepth + 2;
 
-struct PlistFree {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using Node = std::unique_ptr<void, PlistFree>;
-
 using detail::Document;
 using detail::Unread;
 
@@ -468,47 +463,34 @@ std::optional<Value> parseTerminated(std::string_view bytes) {
     return Value(Unread{std::move(document), root});
 }
 
-// The bytes the library writes for a value, in the buffer it allocated, freed the way it asks. A value still
-// unread from a file that needs no mending is written from the library's tree as it is.
-class Encoded {
-  public:
-    Encoded(const Value& value, Format format) : format_(format) {
-        plist_t tree = nullptr;
-        const Unread* unread = value.unreadPart();
-        if (unread && unread->document->writesAsRead) {
-            tree = unread->node;
-        } else {
-            built_.reset(toNode(value));
-            tree = built_.get();
-        }
-        if (format == Format::Binary) {
-            plist_to_bin(tree, &bytes_, &length_);
-        } else {
-            plist_to_xml(tree, &bytes_, &length_);
-        }
-    }
-    // The buffer goes before the tree: freeing a block this large first gathers up every small one freed
-    // before it, and the tree is thousands of them.
-    ~Encoded() {
-        if (format_ == Format::Binary) {
-            plist_to_bin_free(bytes_);
-        } else {
-            plist_to_xml_free(bytes_);
-        }
-    }
-    Encoded(const Encoded&) = delete;
-    Encoded& operator=(const Encoded&) = delete;
-
-    std::string_view bytes() const { return bytes_ ? std::string_view(bytes_, length_) : std::string_view(); }
-
-  private:
-    Node built_;
-    Format format_;
-    char* bytes_ = nullptr;
-    uint32_t length_ = 0;
-};
-
 }  // namespace
+
+// A value still unread from a file that needs no mending is written from the library's tree as it is.
+Encoding::Encoding(const Value& value, Format format) : built_(nullptr, plist_free), format_(format) {
+    plist_t tree = nullptr;
+    const Unread* unread = value.unreadPart();
+    if (unread && unread->document->writesAsRead) {
+        tree = unread->node;
+    } else {
+        built_.reset(toNode(value));
+        tree = built_.get();
+    }
+    if (format == Format::Binary) {
+        plist_to_bin(tree, &bytes_, &length_);
+    } else {
+        plist_to_xml(tree, &bytes_, &length_);
+    }
+}
+
+// The buffer goes before the tree: freeing a block this large first gathers up every small one freed before
+// it, and the tree is thousands of them.
+Encoding::~Encoding() {
+    if (format_ == Format::Binary) {
+        plist_to_bin_free(bytes_);
+    } else {
+        plist_to_xml_free(bytes_);
+    }
+}
 
 void Value::readUnread() const {
     // Moved out first: the document stays alive while this value takes its level out of the tree.
@@ -517,8 +499,9 @@ void Value::readUnread() const {
 }
 
 std::size_t Value::unreadKind() const {
-    auto index = [](auto* kind) { return detail::indexIn<std::remove_pointer_t<decltype(kind)>>(
-                                      static_cast<Storage*>(nullptr)); };
+    auto index = [](auto* kind) {
+        return detail::indexIn<std::remove_pointer_t<decltype(kind)>>(static_cast<Storage*>(nullptr));
+    };
     switch (plist_get_node_type(std::get_if<Unread>(&v)->node)) {
         case PLIST_BOOLEAN:
             return index(static_cast<bool*>(nullptr));
@@ -559,7 +542,7 @@ std::optional<Value> parse(const char* bytes) {
 }
 
 std::string serialize(const Value& value, Format format) {
-    return std::string(Encoded(value, format).bytes());
+    return std::string(Encoding(value, format).bytes());
 }
 
 ReadResult readFile(std::string_view devicePath) {
@@ -571,7 +554,7 @@ ReadResult readDictionary(std::string_view devicePath) {
 
 Result<void> writeFile(std::string_view devicePath, const Value& value, Format format) {
     // Written from the library's own buffer: a file as large as the installation cache is not copied first.
-    const Encoded encoded(value, format);
+    const Encoding encoded(value, format);
     if (encoded.bytes().empty())
         return Error::make(ErrorCode::InvalidArgument, "",
                            "could not encode a property list for " + std::string(devicePath));

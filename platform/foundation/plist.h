@@ -82,7 +82,8 @@ struct Value {
     const detail::Unread* unreadPart() const { return std::get_if<detail::Unread>(&v); }
 
   private:
-    using Storage = std::variant<std::string, std::int64_t, double, bool, Date, Data, Array, Dict, detail::Unread>;
+    using Storage =
+        std::variant<std::string, std::int64_t, double, bool, Date, Data, Array, Dict, detail::Unread>;
     bool unread() const { return std::holds_alternative<detail::Unread>(v); }
     void readIn() const {
         if (unread()) readUnread();
@@ -103,6 +104,24 @@ std::optional<Value> parse(std::string_view bytes);
 std::optional<Value> parse(const std::string& bytes);
 std::optional<Value> parse(const char* bytes);
 std::string serialize(const Value& value, Format format);
+
+// The bytes the library writes for a value, in the buffer it wrote them to: what files are written from, with
+// no copy. Empty when the value could not be encoded.
+class Encoding {
+  public:
+    Encoding(const Value& value, Format format);
+    ~Encoding();
+    Encoding(const Encoding&) = delete;
+    Encoding& operator=(const Encoding&) = delete;
+
+    std::string_view bytes() const { return bytes_ ? std::string_view(bytes_, length_) : std::string_view(); }
+
+  private:
+    std::unique_ptr<void, void (*)(void*)> built_;
+    Format format_;
+    char* bytes_ = nullptr;
+    std::uint32_t length_ = 0;
+};
 
 enum class ReadState { Ok, Missing, Malformed, Unreadable };
 struct ReadResult {
