@@ -6,6 +6,7 @@
 // own.
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -71,28 +72,37 @@ void measure(const char* format, const std::string& bytes, plist::Format ours) {
         plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
         plist_free(node);
     };
-    double readOurs = bench::bestMs(kRounds, [&] { (void)plist::parse(bytes); });
-    double readTheirs = bench::bestMs(kRounds, parseTheirs);
+    const auto [readOurs, readTheirs] = bench::bestMsEach(
+        kRounds, [&] { (void)plist::parse(bytes); }, parseTheirs);
 
+    // Each write goes from a tree read just before it, ours and the library's in turn: a tree's place in
+    // memory moves the library's writer by a third, and the tree read later lies better.
+    double writeOurs = 1e300, writeTheirs = 1e300;
+    for (int i = 0; i < kRounds; ++i) {
+        {
+            const plist::Value value = *plist::parse(bytes);
+            writeOurs =
+                std::min(writeOurs, bench::bestMs(1, [&] { (void)plist::Encoding(value, ours).bytes(); }));
+        }
+        plist_t node = nullptr;
+        plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
+        writeTheirs = std::min(writeTheirs, bench::bestMs(1, [&] {
+                                   char* out = nullptr;
+                                   uint32_t length = 0;
+                                   if (ours == plist::Format::Xml) {
+                                       plist_to_xml(node, &out, &length);
+                                   } else {
+                                       plist_to_bin(node, &out, &length);
+                                   }
+                                   std::free(out);
+                               }));
+        plist_free(node);
+    }
     const plist::Value value = *plist::parse(bytes);
-    plist_t node = nullptr;
-    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
-    double writeOurs = bench::bestMs(kRounds, [&] { (void)plist::Encoding(value, ours).bytes(); });
-    double readWholeMs = bench::bestMs(kRounds, [&] { readWhole(*plist::parse(bytes)); });
+    const double readWholeMs = bench::bestMs(kRounds, [&] { readWhole(*plist::parse(bytes)); });
     plist::Value whole = value;
     readWhole(whole);
-    double writeWholeMs = bench::bestMs(kRounds, [&] { (void)plist::Encoding(whole, ours).bytes(); });
-    double writeTheirs = bench::bestMs(kRounds, [&] {
-        char* out = nullptr;
-        uint32_t length = 0;
-        if (ours == plist::Format::Xml) {
-            plist_to_xml(node, &out, &length);
-        } else {
-            plist_to_bin(node, &out, &length);
-        }
-        std::free(out);
-    });
-    plist_free(node);
+    const double writeWholeMs = bench::bestMs(kRounds, [&] { (void)plist::Encoding(whole, ours).bytes(); });
 
     std::string name = std::string("install cache read ") + format;
     bench::report(name.c_str(), readOurs, "libplist parse", readTheirs, 1.1);

@@ -44,24 +44,13 @@ constexpr int kMaxXmlTagDepth = kMaxXmlDepth + 2;
 using detail::Document;
 using detail::Unread;
 
-Value unreadValue(const std::shared_ptr<const Document>& document, plist_t node) {
-    return Value(Unread{document, node});
-}
-
-// One level of a node: a scalar becomes its value, a container a container of unread values. Containers
-// are filled in place, walking the library's sibling links: no per-key search (keys arrive in the file's
-// order, usually sorted, so each goes in at the end of the map) and no indexed lookup, which the library
-// answers by walking the list from its start.
-template <class Storage>
-void readLevel(const Unread& unread, Storage* out) {
-    plist_t node = unread.node;
-    const plist_type type = plist_get_node_type(node);
+// A scalar node's value.
+Value scalarValue(plist_t node, plist_type type) {
     switch (type) {
         case PLIST_BOOLEAN: {
             uint8_t b = 0;
             plist_get_bool_val(node, &b);
-            *out = b != 0;
-            return;
+            return b != 0;
         }
         case PLIST_UINT:
         case PLIST_UID: {
@@ -71,77 +60,88 @@ void readLevel(const Unread& unread, Storage* out) {
             else
                 plist_get_uid_val(node, &u);
             // Negative integers are stored in two's complement; read them back as such.
-            *out = static_cast<std::int64_t>(u);
-            return;
+            return static_cast<std::int64_t>(u);
         }
         case PLIST_REAL: {
             double d = 0;
             plist_get_real_val(node, &d);
-            *out = d;
-            return;
+            return d;
         }
         case PLIST_DATE: {
             int32_t sec = 0, usec = 0;
             plist_get_date_val(node, &sec, &usec);
             // The library hands out the microseconds as a magnitude, with the seconds truncated toward zero.
             double fraction = std::abs(usec) / 1e6;
-            *out = Date{sec < 0 ? sec - fraction : sec + fraction};
-            return;
+            return Date{sec < 0 ? sec - fraction : sec + fraction};
         }
         case PLIST_DATA: {
             uint64_t length = 0;
             const char* bytes = plist_get_data_ptr(node, &length);
-            Data& data = out->template emplace<Data>();
+            Data data;
             if (bytes) data.bytes.assign(bytes, bytes + length);
-            return;
+            return data;
         }
-        case PLIST_ARRAY: {
-            Array array;
-            array.reserve(plist_array_get_size(node));
-            plist_array_iter it = nullptr;
-            plist_array_new_iter(node, &it);
-            for (;;) {
-                plist_t item = nullptr;
-                if (it) plist_array_next_item(node, it, &item);
-                if (!item) break;
-                array.push_back(unreadValue(unread.document, item));
-            }
-            std::free(it);
-            *out = std::move(array);
-            return;
-        }
-        case PLIST_DICT: {
-            Dict dict;
-            plist_dict_iter it = nullptr;
-            plist_dict_new_iter(node, &it);
-            for (;;) {
-                char* key = nullptr;
-                plist_t item = nullptr;
-                if (it) plist_dict_next_item(node, it, &key, &item);
-                if (!item) {
-                    std::free(key);
-                    break;
-                }
-                // A repeated key keeps the last value, as a lookup in the file would find it.
-                auto at = dict.emplace_hint(dict.end(), std::piecewise_construct,
-                                            std::forward_as_tuple(key ? key : ""), std::forward_as_tuple());
-                std::free(key);
-                at->second = unreadValue(unread.document, item);
-            }
-            std::free(it);
-            *out = std::move(dict);
-            return;
-        }
-        case PLIST_STRING:
         default: {
             // By pointer and length: the copying accessor asserts on a string holding a NUL byte. Only the
-            // kinds above and strings pass the check made when the bytes were read.
+            // kinds above, containers and strings pass the checks made when the bytes were read.
             uint64_t length = 0;
             const char* s = type == PLIST_STRING ? plist_get_string_ptr(node, &length) : nullptr;
-            out->template emplace<std::string>(s ? s : "", s ? length : 0);
-            return;
+            return std::string(s ? s : "", s ? length : 0);
         }
     }
+}
+
+// An element of a container being read: a container stays in the library's tree until it is looked into,
+// anything else is read at once (its holder is being looked into, so it will be too).
+Value elementValue(const std::shared_ptr<const Document>& document, plist_t node) {
+    const plist_type type = plist_get_node_type(node);
+    if (type == PLIST_ARRAY || type == PLIST_DICT) return Value(Unread{document, node});
+    return scalarValue(node, type);
+}
+
+// One level of a node: a scalar becomes its value, a container a container of elements. Containers are
+// filled in place, walking the library's sibling links: no per-key search (keys arrive in the file's order,
+// usually sorted, so each goes in at the end of the map) and no indexed lookup, which the library answers by
+// walking the list from its start.
+Value levelValue(const Unread& unread) {
+    plist_t node = unread.node;
+    const plist_type type = plist_get_node_type(node);
+    if (type == PLIST_ARRAY) {
+        Array array;
+        array.reserve(plist_array_get_size(node));
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        for (;;) {
+            plist_t item = nullptr;
+            if (it) plist_array_next_item(node, it, &item);
+            if (!item) break;
+            array.push_back(elementValue(unread.document, item));
+        }
+        std::free(it);
+        return array;
+    }
+    if (type == PLIST_DICT) {
+        Dict dict;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t item = nullptr;
+            if (it) plist_dict_next_item(node, it, &key, &item);
+            if (!item) {
+                std::free(key);
+                break;
+            }
+            // A repeated key keeps the last value, as a lookup in the file would find it.
+            auto at = dict.emplace_hint(dict.end(), std::piecewise_construct,
+                                        std::forward_as_tuple(key ? key : ""), std::forward_as_tuple());
+            std::free(key);
+            at->second = elementValue(unread.document, item);
+        }
+        std::free(it);
+        return dict;
+    }
+    return scalarValue(node, type);
 }
 
 // Whether a tree holds only the kinds a value can be: the library's XML reader is not checked beforehand
@@ -495,7 +495,7 @@ Encoding::~Encoding() {
 void Value::readUnread() const {
     // Moved out first: the document stays alive while this value takes its level out of the tree.
     Unread unread = std::move(*std::get_if<Unread>(&v));
-    readLevel(unread, &v);
+    v = std::move(levelValue(unread).v);
 }
 
 std::size_t Value::unreadKind() const {
