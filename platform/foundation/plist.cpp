@@ -82,8 +82,9 @@ Value scalarValue(plist_t node, plist_type type) {
             return data;
         }
         default: {
-            // By pointer and length: the copying accessor asserts on a string holding a NUL byte. Only the
-            // kinds above, containers and strings pass the checks made when the bytes were read.
+            // By pointer and length: the copying accessor asserts on a string holding a NUL byte. The
+            // library's readers give no other kind (its XML reader makes a stray key a string; binary input
+            // is checked beforehand), so anything else would read as empty text.
             uint64_t length = 0;
             const char* s = type == PLIST_STRING ? plist_get_string_ptr(node, &length) : nullptr;
             return std::string(s ? s : "", s ? length : 0);
@@ -144,49 +145,6 @@ Value levelValue(const Unread& unread) {
     return scalarValue(node, type);
 }
 
-// Whether a tree holds only the kinds a value can be: the library's XML reader is not checked beforehand
-// as binary input is.
-bool holdsOnlyValues(plist_t node) {
-    switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN:
-        case PLIST_UINT:
-        case PLIST_UID:
-        case PLIST_REAL:
-        case PLIST_STRING:
-        case PLIST_DATE:
-        case PLIST_DATA:
-            return true;
-        case PLIST_ARRAY: {
-            plist_array_iter it = nullptr;
-            plist_array_new_iter(node, &it);
-            if (!it) return false;
-            bool ok = true;
-            for (plist_t item = nullptr; ok;) {
-                plist_array_next_item(node, it, &item);
-                if (!item) break;
-                ok = holdsOnlyValues(item);
-            }
-            std::free(it);
-            return ok;
-        }
-        case PLIST_DICT: {
-            plist_dict_iter it = nullptr;
-            plist_dict_new_iter(node, &it);
-            if (!it) return false;
-            bool ok = true;
-            for (plist_t item = nullptr; ok;) {
-                plist_dict_next_item(node, it, nullptr, &item);  // no key: the library would copy it
-                if (!item) break;
-                ok = holdsOnlyValues(item);
-            }
-            std::free(it);
-            return ok;
-        }
-        default:
-            return false;
-    }
-}
-
 // Length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are not one.
 size_t utf8SequenceAt(std::string_view text, size_t i) {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -206,16 +164,25 @@ size_t utf8SequenceAt(std::string_view text, size_t i) {
 }
 
 // True when the text can go to the library as it is: UTF-8 throughout and no NUL byte. Runs of ASCII are
-// checked eight bytes at a time, since nearly every string a property list holds is ASCII.
+// checked thirty-two bytes at a time, since nearly every string a property list holds is ASCII.
 bool isPlainUtf8(std::string_view text) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    // A byte with its top bit set, or a zero byte, shows as a top bit here.
+    auto unusual = [](uint64_t word) { return ((word - kOnes) & ~word) | word; };
     size_t i = 0;
     while (i < text.size()) {
+        if (i + 32 <= text.size()) {
+            uint64_t w[4];
+            std::memcpy(w, text.data() + i, 32);
+            if (((unusual(w[0]) | unusual(w[1]) | unusual(w[2]) | unusual(w[3])) & kHigh) == 0) {
+                i += 32;
+                continue;
+            }
+        }
         if (i + 8 <= text.size()) {
             uint64_t word;
             std::memcpy(&word, text.data() + i, 8);
-            // No byte with its top bit set, and no zero byte.
-            if ((word & 0x8080808080808080ull) == 0 &&
-                ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) == 0) {
+            if ((unusual(word) & kHigh) == 0) {
                 i += 8;
                 continue;
             }
@@ -446,11 +413,10 @@ std::shared_ptr<Document> documentFromTerminated(std::string_view bytes) {
         if (!xmlNestingIsShallow(bytes)) return nullptr;
         plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
         document->root.reset(raw);
-        if (raw && !holdsOnlyValues(raw)) return nullptr;
         // Text that is UTF-8 throughout, with no character reference that could stand for a NUL or a
         // broken sequence, and no uid, reads into a tree that needs no mending.
         document->writesAsRead = isPlainUtf8(bytes) && bytes.find("&#") == std::string_view::npos &&
-                                 bytes.find("CF$UID") == std::string_view::npos;
+                                 bytes.find("$UID") == std::string_view::npos;
     }
     if (!raw) return nullptr;
     return document;
