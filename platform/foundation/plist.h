@@ -45,8 +45,9 @@ constexpr std::size_t indexIn(const std::variant<Kinds...>*) {
 }  // namespace detail
 
 // A value read from bytes keeps the library's tree and takes its containers out of it one level at a time, on
-// first access; a value read and written again without being looked into goes back to the library as it is.
-// Like the standard containers, a value may be read from several threads only once it has been looked into.
+// first access; a value read and written again without being looked into goes back to the library as it is
+// (its keys in the file's order). Since looking into a value changes what it holds, a value that is still
+// unread must not be read from two threads at once, unlike a standard container.
 struct Value {
     Value() : v(std::string()) {}
     Value(std::string s) : v(std::move(s)) {}

@@ -138,6 +138,8 @@ TEST(Plist, RepeatedKeysAndLongListsReadInFileOrder) {
         "<plist version=\"1.0\"><dict><key>b</key><integer>1</integer><key>a</key><integer>2</integer>"
         "<key>b</key><integer>3</integer></dict></plist>";
     EXPECT_EQ(parse(xml), Value(Dict{{"a", 2}, {"b", 3}}));
+    for (Format format : {Format::Xml, Format::Binary})
+        EXPECT_EQ(parse(serialize(*parse(xml), format)), Value(Dict{{"a", 2}, {"b", 3}}));
     Array many;
     for (int i = 0; i < 5000; ++i) many.emplace_back(i);
     EXPECT_EQ(parse(serialize(many, Format::Binary)), Value(many));
