@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "foundation/device.h"
 #include "foundation/log.h"
@@ -28,6 +29,23 @@ inline double bestMs(int rounds, const std::function<void()>& work) {
         best = std::min(best, ms);
     }
     return best;
+}
+
+// The fastest of `rounds` runs of each of two pieces of work, taken in turn and in alternating order, so that
+// neither always runs on the memory the other just freed.
+inline std::pair<double, double> bestMsEach(int rounds, const std::function<void()>& first,
+                                            const std::function<void()>& second) {
+    double a = 1e300, b = 1e300;
+    for (int i = 0; i < rounds; ++i) {
+        if (i % 2 == 0) {
+            a = std::min(a, bestMs(1, first));
+            b = std::min(b, bestMs(1, second));
+        } else {
+            b = std::min(b, bestMs(1, second));
+            a = std::min(a, bestMs(1, first));
+        }
+    }
+    return {a, b};
 }
 
 // A fresh device root under /tmp, made the shared device; removed when the object goes.

@@ -1,8 +1,12 @@
-// The installation cache of 1,300 applications, XML and binary: our read (bytes to a value) and write (value
-// to bytes) against libplist's own parse and write of the same bytes. The targets are at most 1.1 times
-// libplist's parse and 1.2 times its write: the layer should add little to the work libplist does anyway.
+// The installation cache of 1,300 applications, XML and binary: our read (bytes to a value) and write (a
+// value read from those bytes to the bytes files are written from) against libplist's own parse and write of
+// the same bytes. The targets are at most 1.1 times libplist's parse and 1.2 times its write: the layer
+// should add little to the work libplist does anyway. Two more lines, without targets, show what a caller
+// pays that looks into every value: reading them all out of the tree, and writing a value that is wholly its
+// own.
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -53,35 +57,61 @@ plist::Value makeCache() {
     return plist::Dict{{"System", system}, {"User", user}, {"Metadata", plist::Dict{{"Version", 1}}}};
 }
 
+// Takes every level of a value out of the library's tree, as a caller looking into all of it would.
+void readWhole(const plist::Value& value) {
+    if (const plist::Dict* dict = value.get<plist::Dict>()) {
+        for (const auto& [key, item] : *dict) readWhole(item);
+    } else if (const plist::Array* array = value.get<plist::Array>()) {
+        for (const auto& item : *array) readWhole(item);
+    }
+}
+
 void measure(const char* format, const std::string& bytes, plist::Format ours) {
     auto parseTheirs = [&] {
         plist_t node = nullptr;
         plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
         plist_free(node);
     };
-    double readOurs = bench::bestMs(kRounds, [&] { (void)plist::parse(bytes); });
-    double readTheirs = bench::bestMs(kRounds, parseTheirs);
+    const auto [readOurs, readTheirs] = bench::bestMsEach(
+        kRounds, [&] { (void)plist::parse(bytes); }, parseTheirs);
 
-    const plist::Value value = *plist::parse(bytes);
-    plist_t node = nullptr;
-    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
-    double writeOurs = bench::bestMs(kRounds, [&] { (void)plist::serialize(value, ours); });
-    double writeTheirs = bench::bestMs(kRounds, [&] {
-        char* out = nullptr;
-        uint32_t length = 0;
-        if (ours == plist::Format::Xml) {
-            plist_to_xml(node, &out, &length);
-        } else {
-            plist_to_bin(node, &out, &length);
+    // Each write goes from a tree read just before it, ours and the library's in turn: a tree's place in
+    // memory moves the library's writer by a third, and the tree read later lies better.
+    double writeOurs = 1e300, writeTheirs = 1e300;
+    for (int i = 0; i < kRounds; ++i) {
+        {
+            const plist::Value value = *plist::parse(bytes);
+            writeOurs =
+                std::min(writeOurs, bench::bestMs(1, [&] { (void)plist::Encoding(value, ours).bytes(); }));
         }
-        std::free(out);
-    });
-    plist_free(node);
+        plist_t node = nullptr;
+        plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
+        writeTheirs = std::min(writeTheirs, bench::bestMs(1, [&] {
+                                   char* out = nullptr;
+                                   uint32_t length = 0;
+                                   if (ours == plist::Format::Xml) {
+                                       plist_to_xml(node, &out, &length);
+                                   } else {
+                                       plist_to_bin(node, &out, &length);
+                                   }
+                                   std::free(out);
+                               }));
+        plist_free(node);
+    }
+    const plist::Value value = *plist::parse(bytes);
+    const double readWholeMs = bench::bestMs(kRounds, [&] { readWhole(*plist::parse(bytes)); });
+    plist::Value whole = value;
+    readWhole(whole);
+    const double writeWholeMs = bench::bestMs(kRounds, [&] { (void)plist::Encoding(whole, ours).bytes(); });
 
     std::string name = std::string("install cache read ") + format;
     bench::report(name.c_str(), readOurs, "libplist parse", readTheirs, 1.1);
     name = std::string("install cache write ") + format;
     bench::report(name.c_str(), writeOurs, "libplist write", writeTheirs, 1.2);
+    std::printf(
+        "  read %s, every value looked into: %.2f ms (%.2fx libplist's parse); written from values "
+        "wholly our own: %.2f ms (%.2fx its write)\n",
+        format, readWholeMs, readWholeMs / readTheirs, writeWholeMs, writeWholeMs / writeTheirs);
 }
 
 }  // namespace

@@ -41,32 +41,16 @@ constexpr int kMaxXmlDepth = 256;
 // top of the containers, so every value read from a binary file can be written as text and read back.
 constexpr int kMaxXmlTagDepth = kMaxXmlDepth + 2;
 
-struct PlistFree {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using Node = std::unique_ptr<void, PlistFree>;
-
 using detail::Document;
 using detail::Unread;
 
-Value unreadValue(const std::shared_ptr<const Document>& document, plist_t node) {
-    return Value(Unread{document, node});
-}
-
-// One level of a node: a scalar becomes its value, a container a container of unread values. Containers
-// are filled in place, walking the library's sibling links: no per-key search (keys arrive in the file's
-// order, usually sorted, so each goes in at the end of the map) and no indexed lookup, which the library
-// answers by walking the list from its start.
-template <class Storage>
-void readLevel(const Unread& unread, Storage* out) {
-    plist_t node = unread.node;
-    const plist_type type = plist_get_node_type(node);
+// A scalar node's value.
+Value scalarValue(plist_t node, plist_type type) {
     switch (type) {
         case PLIST_BOOLEAN: {
             uint8_t b = 0;
             plist_get_bool_val(node, &b);
-            *out = b != 0;
-            return;
+            return b != 0;
         }
         case PLIST_UINT:
         case PLIST_UID: {
@@ -76,120 +60,89 @@ void readLevel(const Unread& unread, Storage* out) {
             else
                 plist_get_uid_val(node, &u);
             // Negative integers are stored in two's complement; read them back as such.
-            *out = static_cast<std::int64_t>(u);
-            return;
+            return static_cast<std::int64_t>(u);
         }
         case PLIST_REAL: {
             double d = 0;
             plist_get_real_val(node, &d);
-            *out = d;
-            return;
+            return d;
         }
         case PLIST_DATE: {
             int32_t sec = 0, usec = 0;
             plist_get_date_val(node, &sec, &usec);
             // The library hands out the microseconds as a magnitude, with the seconds truncated toward zero.
             double fraction = std::abs(usec) / 1e6;
-            *out = Date{sec < 0 ? sec - fraction : sec + fraction};
-            return;
+            return Date{sec < 0 ? sec - fraction : sec + fraction};
         }
         case PLIST_DATA: {
             uint64_t length = 0;
             const char* bytes = plist_get_data_ptr(node, &length);
-            Data& data = out->template emplace<Data>();
+            Data data;
             if (bytes) data.bytes.assign(bytes, bytes + length);
-            return;
+            return data;
         }
-        case PLIST_ARRAY: {
-            Array array;
-            array.reserve(plist_array_get_size(node));
-            plist_array_iter it = nullptr;
-            plist_array_new_iter(node, &it);
-            for (;;) {
-                plist_t item = nullptr;
-                if (it) plist_array_next_item(node, it, &item);
-                if (!item) break;
-                array.push_back(unreadValue(unread.document, item));
-            }
-            std::free(it);
-            *out = std::move(array);
-            return;
-        }
-        case PLIST_DICT: {
-            Dict dict;
-            plist_dict_iter it = nullptr;
-            plist_dict_new_iter(node, &it);
-            for (;;) {
-                char* key = nullptr;
-                plist_t item = nullptr;
-                if (it) plist_dict_next_item(node, it, &key, &item);
-                if (!item) {
-                    std::free(key);
-                    break;
-                }
-                // A repeated key keeps the last value, as a lookup in the file would find it.
-                auto at = dict.emplace_hint(dict.end(), std::piecewise_construct,
-                                            std::forward_as_tuple(key ? key : ""), std::forward_as_tuple());
-                std::free(key);
-                at->second = unreadValue(unread.document, item);
-            }
-            std::free(it);
-            *out = std::move(dict);
-            return;
-        }
-        case PLIST_STRING:
         default: {
-            // By pointer and length: the copying accessor asserts on a string holding a NUL byte. Only the
-            // kinds above and strings pass the check made when the bytes were read.
+            // By pointer and length: the copying accessor asserts on a string holding a NUL byte. The
+            // library's readers give no other kind (its XML reader makes a stray key a string; binary input
+            // is checked beforehand), so anything else would read as empty text.
             uint64_t length = 0;
             const char* s = type == PLIST_STRING ? plist_get_string_ptr(node, &length) : nullptr;
-            out->template emplace<std::string>(s ? s : "", s ? length : 0);
-            return;
+            return std::string(s ? s : "", s ? length : 0);
         }
     }
 }
 
-// Whether a tree holds only the kinds a value can be: the library's XML reader is not checked beforehand
-// as binary input is.
-bool holdsOnlyValues(plist_t node) {
-    switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN:
-        case PLIST_UINT:
-        case PLIST_UID:
-        case PLIST_REAL:
-        case PLIST_STRING:
-        case PLIST_DATE:
-        case PLIST_DATA:
-            return true;
-        case PLIST_ARRAY: {
-            plist_array_iter it = nullptr;
-            plist_array_new_iter(node, &it);
-            if (!it) return false;
-            bool ok = true;
-            for (plist_t item = nullptr; ok;) {
-                plist_array_next_item(node, it, &item);
-                if (!item) break;
-                ok = holdsOnlyValues(item);
-            }
-            std::free(it);
-            return ok;
+// An element of a container being read: a container stays in the library's tree until it is looked into,
+// anything else is read at once (its holder is being looked into, so it will be too).
+Value elementValue(const std::shared_ptr<const Document>& document, plist_t node) {
+    const plist_type type = plist_get_node_type(node);
+    if (type == PLIST_ARRAY || type == PLIST_DICT) return Value(Unread{document, node});
+    return scalarValue(node, type);
+}
+
+// One level of a node: a scalar becomes its value, a container a container of elements. Containers are
+// filled in place, walking the library's sibling links: no per-key search (keys arrive in the file's order,
+// usually sorted, so each goes in at the end of the map) and no indexed lookup, which the library answers by
+// walking the list from its start.
+Value levelValue(const Unread& unread) {
+    plist_t node = unread.node;
+    const plist_type type = plist_get_node_type(node);
+    if (type == PLIST_ARRAY) {
+        Array array;
+        array.reserve(plist_array_get_size(node));
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        for (;;) {
+            plist_t item = nullptr;
+            if (it) plist_array_next_item(node, it, &item);
+            if (!item) break;
+            array.push_back(elementValue(unread.document, item));
         }
-        case PLIST_DICT: {
-            plist_dict_iter it = nullptr;
-            plist_dict_new_iter(node, &it);
-            if (!it) return false;
-            bool ok = true;
-            for (plist_t item = nullptr; ok;) {
-                plist_dict_next_item(node, it, nullptr, &item);  // no key: the library would copy it
-                if (!item) break;
-                ok = holdsOnlyValues(item);
-            }
-            std::free(it);
-            return ok;
-        }
-        default:
-            return false;
+        std::free(it);
+        return array;
     }
+    if (type == PLIST_DICT) {
+        Dict dict;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t item = nullptr;
+            if (it) plist_dict_next_item(node, it, &key, &item);
+            if (!item) {
+                std::free(key);
+                break;
+            }
+            // A repeated key keeps the last value, as a lookup in the file would find it.
+            auto at = dict.emplace_hint(dict.end(), std::piecewise_construct,
+                                        std::forward_as_tuple(key ? key : ""), std::forward_as_tuple());
+            std::free(key);
+            at->second = elementValue(unread.document, item);
+        }
+        std::free(it);
+        return dict;
+    }
+    return scalarValue(node, type);
 }
 
 // Length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are not one.
@@ -211,16 +164,25 @@ size_t utf8SequenceAt(std::string_view text, size_t i) {
 }
 
 // True when the text can go to the library as it is: UTF-8 throughout and no NUL byte. Runs of ASCII are
-// checked eight bytes at a time, since nearly every string a property list holds is ASCII.
+// checked thirty-two bytes at a time, since nearly every string a property list holds is ASCII.
 bool isPlainUtf8(std::string_view text) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    // A byte with its top bit set, or a zero byte, shows as a top bit here.
+    auto unusual = [](uint64_t word) { return ((word - kOnes) & ~word) | word; };
     size_t i = 0;
     while (i < text.size()) {
+        if (i + 32 <= text.size()) {
+            uint64_t w[4];
+            std::memcpy(w, text.data() + i, 32);
+            if (((unusual(w[0]) | unusual(w[1]) | unusual(w[2]) | unusual(w[3])) & kHigh) == 0) {
+                i += 32;
+                continue;
+            }
+        }
         if (i + 8 <= text.size()) {
             uint64_t word;
             std::memcpy(&word, text.data() + i, 8);
-            // No byte with its top bit set, and no zero byte.
-            if ((word & 0x8080808080808080ull) == 0 &&
-                ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) == 0) {
+            if ((unusual(word) & kHigh) == 0) {
                 i += 8;
                 continue;
             }
@@ -451,11 +413,10 @@ std::shared_ptr<Document> documentFromTerminated(std::string_view bytes) {
         if (!xmlNestingIsShallow(bytes)) return nullptr;
         plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
         document->root.reset(raw);
-        if (raw && !holdsOnlyValues(raw)) return nullptr;
         // Text that is UTF-8 throughout, with no character reference that could stand for a NUL or a
         // broken sequence, and no uid, reads into a tree that needs no mending.
         document->writesAsRead = isPlainUtf8(bytes) && bytes.find("&#") == std::string_view::npos &&
-                                 bytes.find("CF$UID") == std::string_view::npos;
+                                 bytes.find("$UID") == std::string_view::npos;
     }
     if (!raw) return nullptr;
     return document;
@@ -468,57 +429,45 @@ std::optional<Value> parseTerminated(std::string_view bytes) {
     return Value(Unread{std::move(document), root});
 }
 
-// The bytes the library writes for a value, in the buffer it allocated, freed the way it asks. A value still
-// unread from a file that needs no mending is written from the library's tree as it is.
-class Encoded {
-  public:
-    Encoded(const Value& value, Format format) : format_(format) {
-        plist_t tree = nullptr;
-        const Unread* unread = value.unreadPart();
-        if (unread && unread->document->writesAsRead) {
-            tree = unread->node;
-        } else {
-            built_.reset(toNode(value));
-            tree = built_.get();
-        }
-        if (format == Format::Binary) {
-            plist_to_bin(tree, &bytes_, &length_);
-        } else {
-            plist_to_xml(tree, &bytes_, &length_);
-        }
-    }
-    // The buffer goes before the tree: freeing a block this large first gathers up every small one freed
-    // before it, and the tree is thousands of them.
-    ~Encoded() {
-        if (format_ == Format::Binary) {
-            plist_to_bin_free(bytes_);
-        } else {
-            plist_to_xml_free(bytes_);
-        }
-    }
-    Encoded(const Encoded&) = delete;
-    Encoded& operator=(const Encoded&) = delete;
-
-    std::string_view bytes() const { return bytes_ ? std::string_view(bytes_, length_) : std::string_view(); }
-
-  private:
-    Node built_;
-    Format format_;
-    char* bytes_ = nullptr;
-    uint32_t length_ = 0;
-};
-
 }  // namespace
+
+// A value still unread from a file that needs no mending is written from the library's tree as it is.
+Encoding::Encoding(const Value& value, Format format) : built_(nullptr, plist_free), format_(format) {
+    plist_t tree = nullptr;
+    const Unread* unread = value.unreadPart();
+    if (unread && unread->document->writesAsRead) {
+        tree = unread->node;
+    } else {
+        built_.reset(toNode(value));
+        tree = built_.get();
+    }
+    if (format == Format::Binary) {
+        plist_to_bin(tree, &bytes_, &length_);
+    } else {
+        plist_to_xml(tree, &bytes_, &length_);
+    }
+}
+
+// The buffer goes before the tree: freeing a block this large first gathers up every small one freed before
+// it, and the tree is thousands of them.
+Encoding::~Encoding() {
+    if (format_ == Format::Binary) {
+        plist_to_bin_free(bytes_);
+    } else {
+        plist_to_xml_free(bytes_);
+    }
+}
 
 void Value::readUnread() const {
     // Moved out first: the document stays alive while this value takes its level out of the tree.
     Unread unread = std::move(*std::get_if<Unread>(&v));
-    readLevel(unread, &v);
+    v = std::move(levelValue(unread).v);
 }
 
 std::size_t Value::unreadKind() const {
-    auto index = [](auto* kind) { return detail::indexIn<std::remove_pointer_t<decltype(kind)>>(
-                                      static_cast<Storage*>(nullptr)); };
+    auto index = [](auto* kind) {
+        return detail::indexIn<std::remove_pointer_t<decltype(kind)>>(static_cast<Storage*>(nullptr));
+    };
     switch (plist_get_node_type(std::get_if<Unread>(&v)->node)) {
         case PLIST_BOOLEAN:
             return index(static_cast<bool*>(nullptr));
@@ -559,7 +508,7 @@ std::optional<Value> parse(const char* bytes) {
 }
 
 std::string serialize(const Value& value, Format format) {
-    return std::string(Encoded(value, format).bytes());
+    return std::string(Encoding(value, format).bytes());
 }
 
 ReadResult readFile(std::string_view devicePath) {
@@ -571,7 +520,7 @@ ReadResult readDictionary(std::string_view devicePath) {
 
 Result<void> writeFile(std::string_view devicePath, const Value& value, Format format) {
     // Written from the library's own buffer: a file as large as the installation cache is not copied first.
-    const Encoded encoded(value, format);
+    const Encoding encoded(value, format);
     if (encoded.bytes().empty())
         return Error::make(ErrorCode::InvalidArgument, "",
                            "could not encode a property list for " + std::string(devicePath));

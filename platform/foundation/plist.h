@@ -45,8 +45,9 @@ constexpr std::size_t indexIn(const std::variant<Kinds...>*) {
 }  // namespace detail
 
 // A value read from bytes keeps the library's tree and takes its containers out of it one level at a time, on
-// first access; a value read and written again without being looked into goes back to the library as it is.
-// Like the standard containers, a value may be read from several threads only once it has been looked into.
+// first access; a value read and written again without being looked into goes back to the library as it is
+// (its keys in the file's order). Since looking into a value changes what it holds, a value that is still
+// unread must not be read from two threads at once, unlike a standard container.
 struct Value {
     Value() : v(std::string()) {}
     Value(std::string s) : v(std::move(s)) {}
@@ -82,7 +83,8 @@ struct Value {
     const detail::Unread* unreadPart() const { return std::get_if<detail::Unread>(&v); }
 
   private:
-    using Storage = std::variant<std::string, std::int64_t, double, bool, Date, Data, Array, Dict, detail::Unread>;
+    using Storage =
+        std::variant<std::string, std::int64_t, double, bool, Date, Data, Array, Dict, detail::Unread>;
     bool unread() const { return std::holds_alternative<detail::Unread>(v); }
     void readIn() const {
         if (unread()) readUnread();
@@ -103,6 +105,24 @@ std::optional<Value> parse(std::string_view bytes);
 std::optional<Value> parse(const std::string& bytes);
 std::optional<Value> parse(const char* bytes);
 std::string serialize(const Value& value, Format format);
+
+// The bytes the library writes for a value, in the buffer it wrote them to: what files are written from, with
+// no copy. Empty when the value could not be encoded.
+class Encoding {
+  public:
+    Encoding(const Value& value, Format format);
+    ~Encoding();
+    Encoding(const Encoding&) = delete;
+    Encoding& operator=(const Encoding&) = delete;
+
+    std::string_view bytes() const { return bytes_ ? std::string_view(bytes_, length_) : std::string_view(); }
+
+  private:
+    std::unique_ptr<void, void (*)(void*)> built_;
+    Format format_;
+    char* bytes_ = nullptr;
+    std::uint32_t length_ = 0;
+};
 
 enum class ReadState { Ok, Missing, Malformed, Unreadable };
 struct ReadResult {

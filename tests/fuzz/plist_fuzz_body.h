@@ -27,11 +27,16 @@ inline void exercisePlist(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::optional<plist::Value> value = plist::parse(bytes);
     if (!value) return;
+    // Whatever was read must be writable and readable again, in both formats: straight from the library's
+    // tree while nothing has been looked into, and from values of our own once they have.
+    auto roundTrips = [&] {
+        for (plist::Format format : {plist::Format::Binary, plist::Format::Xml}) {
+            if (!plist::parse(plist::serialize(*value, format))) std::abort();
+        }
+    };
+    roundTrips();
     exerciseValue(*value, 0);
-    // Whatever was read must be writable and readable again, in both formats.
-    for (plist::Format format : {plist::Format::Binary, plist::Format::Xml}) {
-        if (!plist::parse(plist::serialize(*value, format))) std::abort();
-    }
+    roundTrips();
 }
 
 }  // namespace fuzzing

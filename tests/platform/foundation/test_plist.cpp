@@ -179,8 +179,10 @@ TEST(Plist, RepeatedKeysAndLongListsReadInFileOrder) {
         "<plist version=\"1.0\"><dict><key>b</key><integer>1</integer><key>a</key><integer>2</integer>"
         "<key>b</key><integer>3</integer></dict></plist>";
     EXPECT_EQ(parse(xml), Value(Dict{{"a", 2}, {"b", 3}}));
+    for (Format format : {Format::Xml, Format::Binary})
+        EXPECT_EQ(parse(serialize(*parse(xml), format)), Value(Dict{{"a", 2}, {"b", 3}}));
     Array many;
-    for (int i = 0; i < 5000; ++i) many.push_back(i);
+    for (int i = 0; i < 5000; ++i) many.emplace_back(i);
     EXPECT_EQ(parse(serialize(many, Format::Binary)), Value(many));
 }
 
@@ -312,4 +314,79 @@ TEST(Plist, BinaryCountEndingAtTheOffsetTableIsRefused) {
     // An array of one, then of three, whose references would reach into the table.
     EXPECT_EQ(check(binaryList({"\x08", std::string("\xaf\x10\x01\x00", 4)}, 1)), (Check{true, true}));
     EXPECT_EQ(check(binaryList({"\x08", std::string("\xaf\x10\x03\x00", 4)}, 1)), (Check{false, false}));
+}
+
+namespace {
+
+// The kinds a value answers to, one letter each, in the order of the value type's kinds.
+std::string kindsOf(const Value& value) {
+    std::string kinds;
+    kinds += value.is<std::string>() ? 's' : '-';
+    kinds += value.is<std::int64_t>() ? 'i' : '-';
+    kinds += value.is<double>() ? 'r' : '-';
+    kinds += value.is<bool>() ? 'b' : '-';
+    kinds += value.is<Date>() ? 't' : '-';
+    kinds += value.is<Data>() ? 'd' : '-';
+    kinds += value.is<Array>() ? 'a' : '-';
+    kinds += value.is<Dict>() ? 'k' : '-';
+    return kinds;
+}
+
+}  // namespace
+
+TEST(Plist, ValuesReadFromBytesActAsTheirOwnWhenLookedIntoInPart) {
+    for (Format format : {Format::Xml, Format::Binary}) {
+        const std::string bytes = serialize(everyKind(), format);
+        // What an unread value says it is matches what it holds once read.
+        std::optional<Value> read = parse(bytes);
+        ASSERT_TRUE(read);
+        for (const auto& [key, item] : *read->get<Dict>()) {
+            const Value unread = item;
+            const std::string before = kindsOf(unread);
+            (void)unread.get<Dict>();
+            EXPECT_EQ(before, kindsOf(unread)) << key;
+            EXPECT_EQ(before, kindsOf(everyKind().get<Dict>()->at(key))) << key;
+        }
+        // Written back unread, in either form, and after a change deep inside one part.
+        for (Format other : {Format::Xml, Format::Binary}) {
+            EXPECT_EQ(parse(serialize(*parse(bytes), other)), everyKind());
+            Value changed = *parse(bytes);
+            Value* nested = &changed.get<Dict>()->at("dict");
+            nested->get<Dict>()->at("nested").get<Array>()->push_back("z");
+            Value expected = everyKind();
+            expected.get<Dict>()->at("dict").get<Dict>()->at("nested").get<Array>()->push_back("z");
+            EXPECT_EQ(parse(serialize(changed, other)), expected);
+        }
+        // A part outlives the value it was read from, and a copy changes alone.
+        Value part;
+        {
+            std::optional<Value> whole = parse(bytes);
+            part = whole->get<Dict>()->at("array");
+        }
+        EXPECT_EQ(part, everyKind().get<Dict>()->at("array"));
+        std::optional<Value> original = parse(bytes);
+        Value copy = *original;
+        copy.get<Dict>()->erase("string");
+        EXPECT_EQ(*original, everyKind());
+        EXPECT_NE(copy, everyKind());
+    }
+}
+
+TEST(Plist, TextNeedingMendingIsMendedWhenWrittenBackUnread) {
+    // { "ab": "\xa8" } with its text as a one-byte string that is not UTF-8, written by hand; and the same
+    // in XML, where no character reference is involved.
+    std::string binary("bplist00\xd1\x01\x02\x52\x61\x62\x51\xa8\x08\x0b\x0e", 19);
+    std::string trailer(32, '\0');
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = 3;
+    trailer[31] = 16;
+    const std::string xml = "<plist version=\"1.0\"><dict><key>ab</key><string>\xa8</string></dict></plist>";
+    for (const std::string& bytes : {binary + trailer, xml}) {
+        for (Format format : {Format::Xml, Format::Binary}) {
+            std::optional<Value> back = parse(serialize(*parse(bytes), format));
+            ASSERT_TRUE(back);
+            EXPECT_EQ(*back, Value(Dict{{"ab", "\xef\xbf\xbd"}}));
+        }
+    }
 }
