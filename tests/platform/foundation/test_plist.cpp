@@ -337,15 +337,17 @@ std::string kindsOf(const Value& value) {
 TEST(Plist, ValuesReadFromBytesActAsTheirOwnWhenLookedIntoInPart) {
     for (Format format : {Format::Xml, Format::Binary}) {
         const std::string bytes = serialize(everyKind(), format);
-        // What an unread value says it is matches what it holds once read.
-        std::optional<Value> read = parse(bytes);
-        ASSERT_TRUE(read);
-        for (const auto& [key, item] : *read->get<Dict>()) {
-            const Value unread = item;
-            const std::string before = kindsOf(unread);
-            (void)unread.get<Dict>();
-            EXPECT_EQ(before, kindsOf(unread)) << key;
-            EXPECT_EQ(before, kindsOf(everyKind().get<Dict>()->at(key))) << key;
+        // What an unread value says it is matches what it holds once read, for every kind (each one read
+        // as a file of its own, so that it is the unread top of it).
+        const Value all = everyKind();
+        for (const auto& [key, item] : *all.get<Dict>()) {
+            std::optional<Value> unread = parse(serialize(item, format));
+            ASSERT_TRUE(unread && unread->unreadPart()) << key;
+            const std::string before = kindsOf(*unread);
+            (void)unread->get<Dict>();
+            EXPECT_FALSE(unread->unreadPart()) << key;
+            EXPECT_EQ(before, kindsOf(*unread)) << key;
+            EXPECT_EQ(before, kindsOf(item)) << key;
         }
         // Written back unread, in either form, and after a change deep inside one part.
         for (Format other : {Format::Xml, Format::Binary}) {
