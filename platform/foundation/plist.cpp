@@ -403,22 +403,24 @@ namespace {
 // terminator): the library's XML reader has been seen to look one byte past the given length.
 std::shared_ptr<Document> documentFromTerminated(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > kMaxFileSize) return nullptr;
-    auto document = std::make_shared<Document>();
+    const bool binary = bytes.size() >= 6 && bytes.substr(0, 6) == "bplist";
+    bool writesAsRead = false;
     plist_t raw = nullptr;
-    if (bytes.size() >= 6 && bytes.substr(0, 6) == "bplist") {
-        if (!binaryLooksSound(bytes, &document->writesAsRead)) return nullptr;
+    if (binary) {
+        if (!binaryLooksSound(bytes, &writesAsRead)) return nullptr;
         plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
-        document->root.reset(raw);
     } else {
         if (!xmlNestingIsShallow(bytes)) return nullptr;
         plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
-        document->root.reset(raw);
-        // Text that is UTF-8 throughout, with no character reference that could stand for a NUL or a
-        // broken sequence, and no uid, reads into a tree that needs no mending.
-        document->writesAsRead = isPlainUtf8(bytes) && bytes.find("&#") == std::string_view::npos &&
-                                 bytes.find("$UID") == std::string_view::npos;
     }
     if (!raw) return nullptr;
+    auto document = std::make_shared<Document>();
+    document->root.reset(raw);
+    // XML text that is UTF-8 throughout, with no character reference that could stand for a NUL or a broken
+    // sequence, and no uid, reads into a tree that needs no mending.
+    document->writesAsRead = binary ? writesAsRead
+                                    : isPlainUtf8(bytes) && bytes.find("&#") == std::string_view::npos &&
+                                          bytes.find("$UID") == std::string_view::npos;
     return document;
 }
 

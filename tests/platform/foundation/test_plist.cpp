@@ -258,16 +258,8 @@ TEST(Plist, TextThatIsNotUtf8IsWrittenReadably) {
 
 TEST(Plist, BinaryKeyHoldingANulByteIsRefused) {
     // { "a\0": true } written by hand: the library would assert on this key.
-    std::string body("bplist00\xd1\x01\x02\x52\x61\x00\x09", 15);
-    std::string table("\x08\x0b\x0e", 3);
-    std::string trailer(32, '\0');
-    trailer[6] = 1;
-    trailer[7] = 1;
-    trailer[15] = 3;
-    trailer[31] = 15;
-    EXPECT_FALSE(parse(body + table + trailer));
-    body[13] = 'b';
-    std::optional<Value> fine = parse(body + table + trailer);
+    EXPECT_FALSE(parse(binaryList({"\xd1\x01\x02", std::string("\x52\x61\x00", 3), "\x09"})));
+    std::optional<Value> fine = parse(binaryList({"\xd1\x01\x02", "\x52\x61\x62", "\x09"}));
     ASSERT_TRUE(fine);
     EXPECT_EQ(*fine, Value(Dict{{"ab", true}}));
 }
@@ -377,14 +369,9 @@ TEST(Plist, ValuesReadFromBytesActAsTheirOwnWhenLookedIntoInPart) {
 TEST(Plist, TextNeedingMendingIsMendedWhenWrittenBackUnread) {
     // { "ab": "\xa8" } with its text as a one-byte string that is not UTF-8, written by hand; and the same
     // in XML, where no character reference is involved.
-    std::string binary("bplist00\xd1\x01\x02\x52\x61\x62\x51\xa8\x08\x0b\x0e", 19);
-    std::string trailer(32, '\0');
-    trailer[6] = 1;
-    trailer[7] = 1;
-    trailer[15] = 3;
-    trailer[31] = 16;
+    const std::string binary = binaryList({"\xd1\x01\x02", "\x52\x61\x62", "\x51\xa8"});
     const std::string xml = "<plist version=\"1.0\"><dict><key>ab</key><string>\xa8</string></dict></plist>";
-    for (const std::string& bytes : {binary + trailer, xml}) {
+    for (const std::string& bytes : {binary, xml}) {
         for (Format format : {Format::Xml, Format::Binary}) {
             std::optional<Value> back = parse(serialize(*parse(bytes), format));
             ASSERT_TRUE(back);
