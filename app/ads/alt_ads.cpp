@@ -119,7 +119,7 @@ void AltAds::MobclixEndApplication() {
     foundation::ignore(foundation::files::chmod("/var/mobile/Documents", 0777));
     foundation::ignore(foundation::files::chmod("/var/mobile/Documents/mobclix.db", 0777));
     // Its exit status is of no interest: a failed ownership repair is retried at the next exit.
-    (void)foundation::shell::run("chown -R mobile:mobile /var/mobile/Documents", 0);
+    (void)foundation::shell::run(foundation::shell::Command::chownToMobile("/var/mobile/Documents"), 0);
 }
 
 bool AltAds::checkForValidIpAddress() {

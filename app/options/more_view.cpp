@@ -152,24 +152,18 @@ void MoreView::SetCustomCarrierText() {
     AlertViewMode = 1;
 }
 
-const std::vector<std::string>& MoreView::permissionFixCommands() {
-    static const std::vector<std::string> commands = {
-        "chown -R mobile:mobile /private/var/mobile/Library/AddressBook",
-        "chown -R mobile:mobile /private/var/mobile/Library/Caches",
-        "chown -R mobile:mobile /private/var/mobile/Library/Calendar",
-        "chown -R mobile:mobile /private/var/mobile/Library/CallHistory",
-        "chown -R mobile:mobile /private/var/mobile/Library/Cookies",
-        "chown -R mobile:mobile /private/var/mobile/Library/Mail",
-        "chown -R mobile:mobile /private/var/mobile/Library/Safari",
-        "chown -R mobile:mobile /private/var/mobile/Library/SMS",
-        "chown -R mobile:mobile /private/var/mobile/Library/Voicemail",
-        "chown -R mobile:mobile /private/var/mobile/Library/WebClips",
-        "chown -R mobile:mobile /private/var/mobile/Library/Preferences",
-        "chown -R mobile:mobile /private/var/mobile/Media/Photos",
-        "chown -R mobile:mobile /private/var/mobile/Media/DCIM",
-        "chown -R mobile:mobile /private/var/mobile/Documents",
-        "chmod 777 /var/mobile/Library/Togglepane",
-    };
+const std::vector<foundation::shell::Command>& MoreView::permissionFixCommands() {
+    using foundation::shell::Command;
+    static const std::vector<Command> commands = [] {
+        std::vector<Command> list;
+        for (const char* folder :
+             {"Library/AddressBook", "Library/Caches", "Library/Calendar", "Library/CallHistory",
+              "Library/Cookies", "Library/Mail", "Library/Safari", "Library/SMS", "Library/Voicemail",
+              "Library/WebClips", "Library/Preferences", "Media/Photos", "Media/DCIM", "Documents"})
+            list.push_back(Command::chownToMobile(std::string("/private/var/mobile/") + folder));
+        list.push_back(Command::chmod(0777, "/var/mobile/Library/Togglepane"));
+        return list;
+    }();
     return commands;
 }
 

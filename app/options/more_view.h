@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/command.h"
 #include "options/icon_switch_cell.h"
 #include "ui/ui.h"
 
@@ -36,7 +37,7 @@ class MoreView : public ui::View,
     // The device counts as an iPad only when its model string is exactly "iPad".
     static bool isIpad();
     // The fifteen repair commands, in the order they run.
-    static const std::vector<std::string>& permissionFixCommands();
+    static const std::vector<foundation::shell::Command>& permissionFixCommands();
 
     // The two button actions and the repair itself.
     void FixUserdirPermissionsPressed();

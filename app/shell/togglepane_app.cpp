@@ -104,7 +104,7 @@ void TogglepaneApp::handleRunMarker() {
     namespace files = foundation::files;
     if (files::exists(kRunMarker)) {
         foundation::log("Detecting Togglepane more app crashed last run\n");
-        (void)foundation::shell::run("rm -rf /var/mobile/Documents/admob");
+        (void)foundation::shell::run(foundation::shell::Command::removeAll(kAdCache));
         // mkdir's mode is narrowed by the umask; the ad libraries need the folder open to everyone.
         if (files::mkdir(kAdCache, 0777)) foundation::ignore(files::chmod(kAdCache, 0777));
     } else {
@@ -147,9 +147,9 @@ void TogglepaneApp::fixAdBlocking() {
 void TogglepaneApp::applicationWillTerminate(ui::Application&) {
     AltAds::MobclixEndApplication();
     foundation::ignore(foundation::files::remove(kRunMarker));  // left behind, it only costs the ad cache
-    (void)foundation::shell::run("chown -R mobile:mobile /var/mobile/Documents", 0);
+    (void)foundation::shell::run(foundation::shell::Command::chownToMobile("/var/mobile/Documents"), 0);
     if (NeedsRespring == 1) {
-        (void)foundation::shell::run("/usr/bin/respring");
+        (void)foundation::shell::run(foundation::shell::Command::program("/usr/bin/respring"));
     } else if (NeedsIconReload == 1) {
         // Nothing is left to report a failure to at exit.
         foundation::ignore(foundation::notifyPost("com.libhide.hiddeniconschanged"));

@@ -14,6 +14,7 @@
 
 #include "foundation/device.h"
 #include "foundation/files.h"
+#include "foundation/home_screen.h"
 #include "foundation/log.h"
 #include "foundation/notify.h"
 #include "foundation/runloop.h"
@@ -27,7 +28,28 @@
 
 namespace {
 
-constexpr const char* kPidFile = "/var/run/SpringBoard.pid";
+using foundation::home_screen::kPidFile;
+
+// The live home screen owns the pid file: made afresh (never through what someone planted there), and taken
+// away at the end unless another home screen has taken it over meanwhile.
+class PidFile {
+  public:
+    PidFile() {
+        foundation::ignore(foundation::files::mkdirs("/var/run"));
+        // Without the pid file the home screen still runs; only a respring cannot reach it.
+        foundation::Result<void> made = foundation::files::createFresh(kPidFile, text());
+        if (!made) foundation::log("Cannot keep the pid: " + made.error().message());
+    }
+    ~PidFile() {
+        foundation::Result<std::string> now = foundation::files::read(kPidFile);
+        if (now && *now == text()) foundation::ignore(foundation::files::remove(kPidFile));
+    }
+    PidFile(const PidFile&) = delete;
+    PidFile& operator=(const PidFile&) = delete;
+
+  private:
+    static std::string text() { return std::to_string(::getpid()) + "\n"; }
+};
 
 int render(const std::string& what, const std::string& theme, const std::string& out) {
     if (what != "window") {
@@ -137,15 +159,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Without the pid file the home screen still runs; only `./dev stop` cannot find it.
-    foundation::ignore(foundation::files::mkdirs("/var/run"));
-    foundation::ignore(foundation::files::writeAtomic(kPidFile, std::to_string(::getpid()) + "\n"));
     springboard::SpringBoard board;
     springboard::ApplicationLauncher launcher(app, appArgs, root);
     if (!script) board.setLauncher([&launcher](const std::string&) { return launcher.launch(); });
     listenForSignals(board);
 
     if (script) return springboard::runScript(board, std::cin, std::cout);
+    const PidFile pidFile;
 
     web::Server::Options options;
     options.address = address;

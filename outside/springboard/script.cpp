@@ -1,12 +1,9 @@
 #include "script.h"
 
-#include <chrono>
 #include <istream>
 #include <ostream>
-#include <thread>
 
 #include "foundation/runloop.h"
-#include "foundation/shell.h"
 
 namespace springboard {
 namespace {
@@ -51,13 +48,10 @@ std::string runScriptCommand(SpringBoard& board, const std::string& line) {
         }
         result = answer(board.dispatch({{"type", "page"}, {"page", page - 1}}));
     } else if (command == "respring") {
-        // As the respring tool does on iOS 5: the root's killall signals the home screen, which starts
-        // afresh.
-        const int before = board.boots();
-        (void)foundation::shell::run("killall SpringBoard");
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (board.boots() == before && std::chrono::steady_clock::now() < deadline) loop.runFor(0.05);
-        result = board.boots() == before ? "error: the home screen did not restart" : "ok";
+        // The home screen a script drives is its own, not the live one that the root's killall reaches: it
+        // starts afresh as that one does on the signal.
+        board.restart();
+        result = "ok";
     } else if (command == "wait") {
         double seconds = 0;
         try {

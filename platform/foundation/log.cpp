@@ -87,6 +87,11 @@ void setLogVerbose(bool verbose) {
     state().verbose = verbose;
 }
 
+bool logIsVerbose() {
+    std::lock_guard lock(state().mutex);
+    return state().verbose;
+}
+
 void setLogToSyslog(bool enabled) {
     std::lock_guard lock(state().mutex);
     state().toSyslog = enabled;

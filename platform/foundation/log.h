@@ -15,7 +15,8 @@ void setLogProgramName(std::string name);
 void setLogPrefix(std::string prefix);
 // Writes one such line: the prefix, then `text`.
 void logWithPrefix(std::string_view text);
-void setLogVerbose(bool verbose);   // also to stderr
+void setLogVerbose(bool verbose);  // also to stderr
+bool logIsVerbose();
 void setLogToSyslog(bool enabled);  // on by default; tests turn it off
 // Every line (as given) is handed to `capture` as well; an empty function ends the capture. For tests.
 void setLogCapture(std::function<void(const std::string&)> capture);

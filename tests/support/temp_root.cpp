@@ -148,14 +148,14 @@ void TempRoot::installProgram(const fs::path& from) const {
                     fs::perm_options::add);
 }
 
+// One program answers to every stand-in's name, as it is installed into a device root.
 void TempRoot::installStandIn(const std::string& name) const {
-    installProgram(fs::path(sourceDir()) / "outside/bin" / name);
+    copyIn(fs::path(buildDir()) / "outside/bin/standin", "/usr/bin/" + name);
 }
 
 void TempRoot::installStandIns() const {
-    for (const auto& entry : fs::directory_iterator(fs::path(sourceDir()) / "outside/bin")) {
-        if (entry.path().filename() != "CMakeLists.txt") installProgram(entry.path());
-    }
+    for (const char* name : {"uicache", "killall", "launchctl", "ifconfig", "edge", "chown"})
+        installStandIn(name);
 }
 
 void TempRoot::installTool(const std::string& name) const {

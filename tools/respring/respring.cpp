@@ -1,5 +1,6 @@
 #include "respring.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 namespace {
 
 namespace plist = foundation::plist;
+using foundation::shell::Command;
 
 constexpr const char* kCachePath = "/var/mobile/Library/Caches/com.apple.mobile.installation.plist";
 constexpr const char* kApplications = "/Applications";
@@ -71,6 +73,14 @@ void rebuildByHand() {
         plist::writeFile(kCachePath, *cache, plist::closestFormat(*cache, plist::formatOf(*bytes))));
 }
 
+void reportRestart(const foundation::Result<void>& restarted) {
+    if (restarted) return;
+    const std::string line = "respring: the home screen was not restarted: " + restarted.error().message();
+    foundation::log(line);
+    // Also for a caller that does not read the log: the changes will not show until a restart.
+    if (!foundation::logIsVerbose()) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 }  // namespace
 
 void RebuildCache() {
@@ -83,19 +93,20 @@ void RebuildCache() {
     if (versionNumber() >= 4.0f) {
         // The cache belongs to the mobile user from 4.0 on; the system's own tool rebuilds it. Its outcome is
         // not ours to judge.
-        (void)foundation::shell::run("uicache", kMobileUser);
+        (void)foundation::shell::run(Command::uicache(), kMobileUser);
         return;
     }
     rebuildByHand();
 }
 
 void Respring() {
-    // Command failures are ignored on purpose: nothing after this step could react to them.
+    // Failures change nothing that follows, but a home screen that was not restarted is said: the user
+    // would otherwise wait for changes that never show.
     if (versionNumber() >= 6.0f) {
-        (void)foundation::shell::run("rm -rf /tmp/*");
-        (void)foundation::shell::run("killall backboardd");
+        (void)foundation::shell::run(Command::removeEntries("/tmp"));  // a stale file there is harmless
+        reportRestart(foundation::shell::run(Command::killall("backboardd")));
     } else if (versionNumber() >= 5.0f) {
-        (void)foundation::shell::run("killall SpringBoard");
+        reportRestart(foundation::shell::run(Command::killall("SpringBoard")));
     } else {
         foundation::ignore(foundation::notifyPost("com.apple.language.changed"));  // as the commands above
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-using foundation::shell::run;
+using foundation::shell::Command;
 
 constexpr const char* kCommands = kCommandDirectory;
 constexpr const char* kSSHOff = "/tmp/sshoff";
@@ -19,6 +19,13 @@ constexpr const char* kSpringBoardJob = "/System/Library/LaunchDaemons/com.apple
 
 // Exit statuses are ignored on purpose: a toggle has no way to show a failure, and the next command of a
 // sequence must still run. The same goes for the marker file: when it cannot change, the state shown stays.
+// Runs one command and says what it ran and how it went, so a verbose daemon shows each step of a request.
+bool runLogged(const Command& command) {
+    foundation::Result<void> done = foundation::shell::run(command);
+    foundation::log("Ran " + command.text() + (done ? "" : " (" + done.error().message() + ")"));
+    return done.ok();
+}
+
 void setSSHOffMarker(bool off) {
     if (off) {
         foundation::ignore(foundation::files::createEmpty(kSSHOff));
@@ -31,56 +38,56 @@ void setSSHOffMarker(bool off) {
 
 void EnableWifi(const std::string&) {
     // Down and up again even when already up: that is how a stuck interface gets going.
-    run("ifconfig en0 up");
-    run("ifconfig en0 down");
-    run("ifconfig en0 up");
+    runLogged(Command::ifconfig("en0", true));
+    runLogged(Command::ifconfig("en0", false));
+    runLogged(Command::ifconfig("en0", true));
 }
 
 void DisableWifi(const std::string&) {
-    run("ifconfig en0 down");
-    run("ifconfig en0 up");
-    run("ifconfig en0 down");
+    runLogged(Command::ifconfig("en0", false));
+    runLogged(Command::ifconfig("en0", true));
+    runLogged(Command::ifconfig("en0", false));
 }
 
 void EnableEdge(const std::string&) {
-    run("edge on");
+    runLogged(Command::edge(true));
 }
 
 void DisableEdge(const std::string&) {
-    run("edge off");
+    runLogged(Command::edge(false));
 }
 
 void EnableSSH(const std::string&) {
-    run(std::string("launchctl load -w ") + kSSHJob);
+    runLogged(Command::launchctlLoad(kSSHJob));
     setSSHOffMarker(false);
 }
 
 void DisableSSH(const std::string&) {
-    run(std::string("launchctl unload ") + kSSHJob);
+    runLogged(Command::launchctlUnload(kSSHJob));
     setSSHOffMarker(true);
 }
 
 void GetSSHState(const std::string&) {
-    const bool loaded = run("launchctl list | grep com.openssh.sshd > /dev/null") == 0;
+    const bool loaded = runLogged(Command::launchctlListed("com.openssh.sshd"));
     setSSHOffMarker(!loaded);
 }
 
 void Respring(const std::string&) {
-    run("respring");
+    runLogged(Command::programOnPath("respring"));
 }
 
 void RestartSpringboard(const std::string&) {
-    run(std::string("launchctl unload ") + kSpringBoardJob);
+    runLogged(Command::launchctlUnload(kSpringBoardJob));
     // The home screen needs a moment to go away before it can be started again; requests wait meanwhile.
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    run(std::string("launchctl load -w ") + kSpringBoardJob);
+    runLogged(Command::launchctlLoad(kSpringBoardJob));
 }
 
 void GenericCommand(const std::string& name) {
     foundation::log("Running command " + name + "\n");
-    // The name comes from a file name, which may hold spaces, quotes, ";" or "$(...)": quoted, it stays one
-    // word, so the shell runs that one file and nothing else.
-    run(foundation::shell::quote(std::string(kCommands) + "/" + name));
+    // The name comes from a file name, which may hold spaces, quotes, ";" or "$(...)": it stays one word (the
+    // text form quotes it), so that one file runs and nothing else.
+    runLogged(Command::program(std::string(kCommands) + "/" + name));
 }
 
 std::span<const FixedRequest> FixedRequests() {
@@ -100,7 +107,12 @@ std::span<const FixedRequest> FixedRequests() {
 
 void RegisterRequests() {
     auto& center = foundation::NotificationCenter::darwin();
-    for (const FixedRequest& request : FixedRequests()) center.addObserver(request.name, request.handler);
+    for (const FixedRequest& request : FixedRequests()) {
+        center.addObserver(request.name, [handler = request.handler](const std::string& name) {
+            foundation::log("Handling " + name);
+            handler(name);
+        });
+    }
 
     // Taken once: a command file added later is not heard until the daemon restarts.
     for (const std::string& name : foundation::files::listForShowing(kCommands)) {

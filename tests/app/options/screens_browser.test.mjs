@@ -4,7 +4,7 @@
 //   node screens_browser.test.mjs TOGGLEPANE_BINARY SOURCE_DIR OUTPUT_DIR [MODEL]
 //
 // Exits 77 (skipped) when chromium or the browser modules are missing, 0 when every step passed.
-import {chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
+import {existsSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 
 import {appWindow, browserOrSkip, check, runInBrowser, seedRoot, startServing, within} from '../../e2e/harness.mjs';
@@ -13,10 +13,8 @@ const [binary, source, outDir, model = 'iPhone'] = process.argv.slice(2);
 const browser = await browserOrSkip();
 mkdirSync(outDir, {recursive: true});
 
-// A fresh device root with the chown stand-in.
+// A fresh device root (the commands the application runs are carried out in the process, in the root).
 const root = seedRoot(source, outDir, {prefix: `root-${model}-`, extraDirs: ['var/run', 'usr/bin']});
-copyFileSync(join(source, 'outside/bin/chown'), join(root, 'usr/bin/chown'));
-chmodSync(join(root, 'usr/bin/chown'), 0o755);
 writeFileSync(join(root, 'usr/bin/respring'), '#!/bin/sh\necho respring >> "$TOGGLEPANE_ROOT/var/log/commands.log"\n',
   {mode: 0o755});
 const devicePlist = join(root, 'System/Library/CoreServices/Device.plist');

@@ -108,8 +108,10 @@ TEST_F(OptionsScreenTest, PermissionFixRunsItsFifteenCommandsInTheRootOnlyWhenCo
     std::string expected;
     const auto& commands = MoreView::permissionFixCommands();
     ASSERT_EQ(commands.size(), 15u);
-    for (std::size_t i = 0; i + 1 < commands.size(); ++i) expected += commands[i] + "\n";
-    EXPECT_EQ(root.commandLog(), expected);  // the chown stand-in records, device paths as given
+    for (const auto& command : commands) expected += command.text() + "\n";
+    EXPECT_EQ(commands.front().text(), "chown -R mobile:mobile /private/var/mobile/Library/AddressBook");
+    EXPECT_EQ(commands.back().text(), "chmod 777 /var/mobile/Library/Togglepane");
+    EXPECT_EQ(root.commandLog(), expected);  // each recorded by its text, device paths as given
     struct stat info {};
     ASSERT_EQ(::stat(root.real("/var/mobile/Library/Togglepane").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0777u);  // the last command, chmod, ran on the root's folder

@@ -6,7 +6,7 @@
 //
 // Exits 77 (skipped) when chromium or playwright-core is missing, 0 when every step passed.
 import {spawn} from 'node:child_process';
-import {chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync} from 'node:fs';
+import {chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 
 import {appWindow, browserOrSkip, check, runInBrowser, seedRoot, startServing} from '../../e2e/harness.mjs';
@@ -23,14 +23,9 @@ for (const program of [springboard, togglepane, togglepaned, respring, hideLibra
 }
 mkdirSync(outDir, {recursive: true});
 
-// A new user's root: the embedded tree with the stand-in commands, libhide and the respring tool installed,
-// and no window toggles chosen yet.
+// A new user's root: the embedded tree with libhide and the respring tool installed (the commands the
+// tools run are carried out in their processes, in the root), and no window toggles chosen yet.
 const root = seedRoot(sourceDir, outDir, {prefix: 'springboard-root-', extraDirs: ['usr/bin', 'usr/lib', 'var/run']});
-for (const name of readdirSync(join(sourceDir, 'outside/bin'))) {
-  if (name === 'CMakeLists.txt') continue;
-  copyFileSync(join(sourceDir, 'outside/bin', name), join(root, 'usr/bin', name));
-  chmodSync(join(root, 'usr/bin', name), 0o755);
-}
 copyFileSync(respring, join(root, 'usr/bin/respring'));
 chmodSync(join(root, 'usr/bin/respring'), 0o755);
 copyFileSync(hideLibrary, join(root, 'usr/lib/hide.dylib'));

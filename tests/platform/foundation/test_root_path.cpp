@@ -9,7 +9,6 @@
 
 #include "foundation/files.h"
 #include "foundation/root_path.h"
-#include "foundation/shell.h"
 #include "support/run.h"
 #include "support/temp_root.h"
 
@@ -181,35 +180,6 @@ TEST(Listing, AFailedListingIsToldApartFromAnEmptyFolder) {
     auto noRoot = files::list("/");
     ASSERT_FALSE(noRoot);
     EXPECT_EQ(noRoot.error().code, ErrorCode::NoRoot);
-}
-
-TEST(ShellInRoot, PathsOnACommandLineAreResolvedInsideTheRoot) {
-    test_support::TempRoot root;
-    const std::string r = root.path();
-    const std::string outside = r + "-tmp";
-    fs::create_directories(outside + "/dir");
-    std::ofstream(outside + "/keep") << "outside";
-    fs::create_directory_symlink(outside, root.real("/tmp"));
-    fs::create_directories(root.real("/private/var/mobile"));
-    fs::create_directory_symlink("/private/var", root.real("/var"));
-
-    // Through a link, a path goes where the link leads inside the root.
-    EXPECT_EQ(foundation::shell::mapDevicePaths("rm -rf /tmp/*"), "rm -rf " + r + outside + "/*");
-    EXPECT_EQ(foundation::shell::mapDevicePaths("chown -R mobile /var/mobile/Documents"),
-              "chown -R mobile " + r + "/private/var/mobile/Documents");
-    EXPECT_EQ(foundation::shell::run("rm -rf /tmp/*"), 0);
-    EXPECT_TRUE(fs::exists(outside + "/keep"));
-    EXPECT_TRUE(fs::exists(outside + "/dir"));
-
-    // Refused: a link as the last component, an expansion in a path, a pattern before the last component.
-    fs::create_directory_symlink(outside, root.real("/private/var/mobile/Documents"));
-    EXPECT_FALSE(foundation::shell::mapDevicePaths("chmod 777 /var/mobile/Documents"));
-    EXPECT_EQ(foundation::shell::run("chmod 777 /var/mobile/Documents"), -1);
-    EXPECT_FALSE(foundation::shell::mapDevicePaths("ls /var/$HOME/x"));
-    EXPECT_FALSE(foundation::shell::mapDevicePaths("ls /var/*/x"));
-    EXPECT_EQ(foundation::shell::mapDevicePaths("ls '/var/$HOME'"), "ls '" + r + "/private/var/$HOME'");
-    EXPECT_EQ(modeOf(outside), 0755u);
-    fs::remove_all(outside);
 }
 
 }  // namespace

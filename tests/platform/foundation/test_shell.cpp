@@ -1,101 +1,157 @@
+// Commands named by operation and arguments: their text form for "--root /" and the log, and what they do
+// natively under any other root, where no link leads them out of it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/files.h"
+#include "foundation/log.h"
 #include "foundation/shell.h"
 #include "support/run.h"
 #include "support/temp_root.h"
 
-namespace shell = foundation::shell;
-using test_support::slurp;
-using test_support::TempRoot;
-
 namespace {
 
-TEST(ShellMapping, AbsolutePathWordsGoUnderTheRoot) {
-    TempRoot root;
-    const std::string r = root.path();
-    EXPECT_EQ(shell::mapDevicePaths("rm -rf /tmp/*"), "rm -rf " + r + "/tmp/*");
-    EXPECT_EQ(shell::mapDevicePaths("/usr/bin/respring"), r + "/usr/bin/respring");
-    EXPECT_EQ(shell::mapDevicePaths("chown -R mobile:mobile /var/mobile/Documents"),
-              "chown -R mobile:mobile " + r + "/var/mobile/Documents");
-    EXPECT_EQ(shell::mapDevicePaths("cat /etc/hosts|grep x>/tmp/out;ls /"),
-              "cat " + r + "/etc/hosts|grep x>" + r + "/tmp/out;ls " + r + "/");
-    EXPECT_EQ(shell::mapDevicePaths("echo $(cat /etc/hosts)"), "echo $(cat " + r + "/etc/hosts)");
+namespace fs = std::filesystem;
+using foundation::ErrorCode;
+using foundation::shell::Command;
+using test_support::TempRoot;
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-TEST(ShellMapping, QuotedPathsMappedDevicesAndInnerSlashesLeftAlone) {
-    TempRoot root;
-    const std::string r = root.path();
-    EXPECT_EQ(shell::mapDevicePaths("rm '/tmp/a b' \"/etc/x y\""),
-              "rm '" + r + "/tmp/a b' \"" + r + "/etc/x y\"");
-    EXPECT_EQ(shell::mapDevicePaths("sh -c 'rm /tmp/x'"), "sh -c 'rm " + r + "/tmp/x'");
-    EXPECT_EQ(shell::mapDevicePaths("ls > /dev/null 2>/dev/null"), "ls > /dev/null 2>/dev/null");
-    EXPECT_EQ(shell::mapDevicePaths("tool --file=/x a/b \\/c"), "tool --file=/x a/b \\/c");
-    EXPECT_EQ(shell::mapDevicePaths("/device/x"), r + "/device/x");  // only /dev itself is special
-    // A path already inside the root is not mapped twice.
-    EXPECT_EQ(shell::mapDevicePaths("ls " + r + "/tmp"), "ls " + r + "/tmp");
+TEST(CommandText, IsTheCommandLineAsADeviceShellIsGivenIt) {
+    EXPECT_EQ(Command::removeEntries("/tmp").text(), "rm -rf /tmp/*");
+    EXPECT_EQ(Command::removeAll("/var/mobile/Documents/admob").text(), "rm -rf /var/mobile/Documents/admob");
+    EXPECT_EQ(Command::chownToMobile("/var/mobile/Documents").text(),
+              "chown -R mobile:mobile /var/mobile/Documents");
+    EXPECT_EQ(Command::chmod(0777, "/var/mobile/Library/Togglepane").text(),
+              "chmod 777 /var/mobile/Library/Togglepane");
+    EXPECT_EQ(Command::uicache().text(), "uicache");
+    EXPECT_EQ(Command::killall("backboardd").text(), "killall backboardd");
+    EXPECT_EQ(Command::launchctlLoad("/Library/LaunchDaemons/com.openssh.sshd.plist").text(),
+              "launchctl load -w /Library/LaunchDaemons/com.openssh.sshd.plist");
+    EXPECT_EQ(Command::launchctlUnload("/System/Library/LaunchDaemons/com.apple.SpringBoard.plist").text(),
+              "launchctl unload /System/Library/LaunchDaemons/com.apple.SpringBoard.plist");
+    EXPECT_EQ(Command::launchctlListed("com.openssh.sshd").text(),
+              "launchctl list | grep com.openssh.sshd > /dev/null");
+    EXPECT_EQ(Command::ifconfig("en0", false).text(), "ifconfig en0 down");
+    EXPECT_EQ(Command::edge(true).text(), "edge on");
+    EXPECT_EQ(Command::program("/usr/bin/respring").text(), "/usr/bin/respring");
+    EXPECT_EQ(Command::programOnPath("respring").text(), "respring");
+    // A command file's name stays one word, whatever it holds.
+    EXPECT_EQ(Command::program("/var/mobile/Library/Togglepane/Commands/a b;$(x)'").text(),
+              "'/var/mobile/Library/Togglepane/Commands/a b;$(x)'\\'''");
 }
 
-TEST(ShellMapping, RootWithAwkwardCharactersStaysLiteral) {
-    TempRoot base;
-    std::string awkward = base.path() + "/my root's $(x)";
-    std::filesystem::create_directories(awkward + "/tmp");
-    foundation::ScopedRoot awkwardRoot(awkward);
-    ASSERT_EQ(shell::run("echo hi > /tmp/out; echo '/tmp/q' \"/tmp/d\" >> /tmp/out"), 0);
-    EXPECT_EQ(slurp(awkward + "/tmp/out"), "hi\n" + awkward + "/tmp/q " + awkward + "/tmp/d\n");
+TEST(CommandsInARoot, AreCarriedOutInTheRootAndRecordedByTheirText) {
+    TempRoot root;
+    root.write("/tmp/a", "x");
+    root.write("/tmp/dir/b", "x");
+    root.write("/tmp/.hidden", "x");
+    root.write("/var/mobile/Documents/admob/cache", "x");
+    root.makeDirectories("/var/mobile/Library/Togglepane");
+    ASSERT_TRUE(foundation::shell::run(Command::removeEntries("/tmp")));
+    ASSERT_TRUE(foundation::shell::run(Command::removeAll("/var/mobile/Documents/admob")));
+    ASSERT_TRUE(foundation::shell::run(Command::removeAll("/var/mobile/Documents/missing")));
+    ASSERT_TRUE(foundation::shell::run(Command::chmod(0777, "/var/mobile/Library/Togglepane")));
+    ASSERT_TRUE(foundation::shell::run(Command::chownToMobile("/var/mobile/Documents"), 0));
+    EXPECT_FALSE(foundation::shell::run(Command::chownToMobile("/var/mobile/Nowhere")));
+
+    EXPECT_EQ(fs::directory_iterator(root.real("/tmp"))->path().filename(), ".hidden");  // as "*" picks
+    EXPECT_FALSE(root.exists("/var/mobile/Documents/admob"));
+    EXPECT_EQ(modeOf(root.real("/var/mobile/Library/Togglepane")), 0777u);
+    EXPECT_EQ(
+        root.commandLines(),
+        (std::vector<std::string>{
+            "rm -rf /tmp/*", "rm -rf /var/mobile/Documents/admob", "rm -rf /var/mobile/Documents/missing",
+            "chmod 777 /var/mobile/Library/Togglepane", "uid 0",
+            "chown -R mobile:mobile /var/mobile/Documents", "chown -R mobile:mobile /var/mobile/Nowhere"}));
 }
 
-TEST(ShellRun, CommandNamingTmpTouchesOnlyTheRootsTmp) {
+TEST(CommandsInARoot, AnythingOutsideTheSetIsRefusedAndLogged) {
     TempRoot root;
-    std::filesystem::create_directories(root.real("/tmp"));
-    std::string unique = "/tmp/togglepane-shell-test-" + std::to_string(getpid());
-    ASSERT_EQ(shell::run("touch " + unique), 0);
-    EXPECT_TRUE(std::filesystem::exists(root.real(unique)));
-    EXPECT_FALSE(std::filesystem::exists(unique));
-    ASSERT_EQ(shell::run("rm -rf /tmp/*"), 0);
-    EXPECT_FALSE(std::filesystem::exists(root.real(unique)));
-    EXPECT_TRUE(std::filesystem::exists(root.real("/tmp")));
+    root.makeDirectories("/tmp");
+    std::vector<std::string> lines;
+    foundation::setLogCapture([&](const std::string& line) { lines.push_back(line); });
+    foundation::Result<void> ran = foundation::shell::run(Command::other({"touch", "/tmp/x"}));
+    foundation::setLogCapture({});
+    ASSERT_FALSE(ran);
+    EXPECT_EQ(ran.error().code, ErrorCode::Refused);
+    EXPECT_FALSE(root.exists("/tmp/x"));
+    EXPECT_FALSE(root.exists("/var/log/commands.log"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "shell: refusing touch /tmp/x: not a command this system carries out under a device root");
 }
 
-TEST(ShellRun, ExitStatusNotFoundAndEnvironment) {
-    TempRoot root;
-    EXPECT_EQ(shell::run("exit 3"), 3);
-    EXPECT_EQ(shell::run("no-such-command-anywhere 2>/dev/null"), 127);
-    // Stand-in commands in the root come first on PATH and see the root.
-    root.write("/usr/bin/uicache",
-               "#!/bin/sh\necho \"uicache $TOGGLEPANE_ROOT\" > \"$TOGGLEPANE_ROOT/tmp/ran\"\n");
-    chmod(root.real("/usr/bin/uicache").c_str(), 0755);
-    std::filesystem::create_directories(root.real("/tmp"));
-    ASSERT_EQ(shell::run("uicache"), 0);
-    EXPECT_EQ(slurp(root.real("/tmp/ran")), "uicache " + root.path() + "\n");
-}
+// No link is followed at any step: one on the way stops the command, one at the end is acted on itself.
+TEST(CommandsInARoot, NeverFollowALink) {
+    TempRoot root(test_support::RootOptions().besideOutside());
+    const std::string outside = root.outside();
+    const auto before = root.outsidePrint();
+    fs::create_directories(root.real("/var/mobile"));
+    fs::create_directory_symlink(outside, root.real("/tmp"));
+    fs::create_directory_symlink(outside, root.real("/var/mobile/Documents"));
+    fs::create_directories(root.real("/var/mobile/Library"));
+    fs::create_directory_symlink(outside, root.real("/var/mobile/Library/Togglepane"));
+    fs::create_directories(root.real("/var/mobile/Media"));
+    fs::create_symlink(outside + "/keep.txt", root.real("/var/mobile/Media/file"));
+    // A hard link may be a file from outside the root: its owner and mode are left alone.
+    fs::create_hard_link(outside + "/keep.txt", root.real("/var/mobile/Media/hard"));
 
-TEST(ShellRun, UserSwitchIsRecordedBeforeTheCommand) {
-    TempRoot root;
-    ASSERT_EQ(shell::run("true", 501), 0);
-    shell::recordCommand("chown -R mobile:mobile /var/mobile/Documents");
-    ASSERT_EQ(shell::run("true", 0), 0);
-    EXPECT_EQ(slurp(root.real("/var/log/commands.log")),
-              "uid 501\nchown -R mobile:mobile /var/mobile/Documents\nuid 0\n");
-}
-
-TEST(ShellQuote, OneWordWhateverItHolds) {
-    TempRoot root;
-    std::filesystem::create_directories(root.real("/tmp"));
-    for (std::string name : {"a b;touch x", "it's", "$(touch y)", "`touch z`", "", "\"q\"\\", "new\nline"}) {
-        SCOPED_TRACE(name);
-        ASSERT_EQ(shell::run("printf %s " + shell::quote(name) + " > /tmp/word"), 0);
-        EXPECT_EQ(slurp(root.real("/tmp/word")), name);
+    for (const Command& command :
+         {Command::removeEntries("/tmp"), Command::removeAll("/tmp/keep.txt"),
+          Command::chmod(0777, "/var/mobile/Library/Togglepane"),
+          Command::chmod(0777, "/var/mobile/Media/hard"),
+          Command::chownToMobile("/var/mobile/Documents/keep.txt"), Command::program("/tmp/keep.txt")}) {
+        SCOPED_TRACE(command.text());
+        EXPECT_FALSE(foundation::shell::run(command));
     }
-    // Nothing the names spell was run, in the root or in the working directory.
-    for (const char* stray : {"x", "y", "z"}) {
-        EXPECT_FALSE(std::filesystem::exists(stray));
-        EXPECT_FALSE(std::filesystem::exists(root.real(std::string("/tmp/") + stray)));
-    }
+    ASSERT_TRUE(foundation::shell::run(Command::chownToMobile("/var/mobile/Documents")));
+    ASSERT_TRUE(foundation::shell::run(Command::removeAll("/var/mobile/Media/file")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root.real("/var/mobile/Media/file"))));
+    EXPECT_TRUE(fs::is_symlink(root.real("/tmp")));
+    EXPECT_EQ(root.outsidePrint(), before);
+}
+
+TEST(CommandsInARoot, ProgramsRunByTheirFileWithTheRootNamed) {
+    TempRoot root;
+    root.makeDirectories("/tmp");
+    root.write("/usr/bin/respring",
+               "#!/bin/sh\necho \"ran $TOGGLEPANE_ROOT $0\" > \"$TOGGLEPANE_ROOT/tmp/ran\"\n",
+               fs::perms(0755));
+    root.write("/var/mobile/Library/Togglepane/Commands/fails", "#!/bin/sh\nexit 3\n", fs::perms(0755));
+    ASSERT_TRUE(foundation::shell::run(Command::programOnPath("respring")));
+    EXPECT_EQ(root.read("/tmp/ran").rfind("ran " + root.path() + " ", 0), 0u) << root.read("/tmp/ran");
+    fs::remove(root.real("/tmp/ran"));
+    ASSERT_TRUE(foundation::shell::run(Command::program("/usr/bin/respring"), 501));
+    EXPECT_TRUE(root.exists("/tmp/ran"));
+
+    foundation::Result<void> failed =
+        foundation::shell::run(Command::program("/var/mobile/Library/Togglepane/Commands/fails"));
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().detail, "exit status 3");
+    EXPECT_EQ(foundation::shell::run(Command::programOnPath("nothing-here")).error().code,
+              ErrorCode::NotFound);
+    EXPECT_EQ(root.commandLines(),
+              (std::vector<std::string>{"respring", "uid 501", "/usr/bin/respring",
+                                        "/var/mobile/Library/Togglepane/Commands/fails", "nothing-here"}));
+}
+
+TEST(CommandsInARoot, TheLogIsNeverWrittenThroughALink) {
+    TempRoot root(test_support::RootOptions().besideOutside());
+    const auto before = root.outsidePrint();
+    root.makeDirectories("/var/log");
+    fs::create_symlink(root.outside() + "/keep.txt", root.real("/var/log/commands.log"));
+    foundation::shell::recordCommand("killall SpringBoard");
+    EXPECT_TRUE(foundation::shell::run(Command::edge(true)));
+    EXPECT_EQ(root.outsidePrint(), before);
+    EXPECT_EQ(root.read("/var/run/edge"), "on\n");
 }
 
 }  // namespace
