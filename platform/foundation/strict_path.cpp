@@ -130,7 +130,8 @@ Result<void> removeEntries(std::string_view folder) {
     if (inner.get() < 0) {
         const int err = errno;
         if (err == ELOOP || err == ENOTDIR)
-            return Error(ErrorCode::Refused, err, std::string(folder), "not a folder").during("empty");
+            return Error(ErrorCode::Refused, err, std::string(folder), "a link or not a folder")
+                .during("empty");
         return failure("empty", folder, err);
     }
     Result<std::vector<std::string>> names = entriesOf(inner.get(), folder);

@@ -136,7 +136,7 @@ TEST_F(ExitTest, BothFlagsRunOnlyTheRespringTool) {
     EXPECT_EQ(exitStatus, 0);
     EXPECT_EQ(root.commandLog(),
               "uid 0\nchown -R mobile:mobile /var/mobile/Documents\n"
-              "uid 0\nchown -R mobile:mobile /var/mobile/Documents\nrespring\n");
+              "uid 0\nchown -R mobile:mobile /var/mobile/Documents\n/usr/bin/respring\nrespring\n");
     EXPECT_EQ(iconPosts, 0);
     EXPECT_FALSE(root.exists(kMarker));
 }

@@ -14,6 +14,7 @@
 #include "foundation/log.h"
 #include "foundation/notify.h"
 #include "foundation/runloop.h"
+#include "foundation/shell.h"
 #include "script.h"
 #include "springboard.h"
 #include "support/run.h"
@@ -242,8 +243,9 @@ TEST_F(HomeScreen, HidingAnIconShowsWhenLibhideAnnouncesIt) {
     EXPECT_TRUE(eventually([&] { return !shown(); }));
 }
 
-// The program itself: its pid file lets the root's killall start it afresh, and the render command draws.
-TEST_F(HomeScreen, TheProgramRestartsOnKillallSpringBoard) {
+// A home screen driven by a script is its own: "respring" starts it afresh, and it never claims the pid file
+// through which the root's killall reaches the live one.
+TEST_F(HomeScreen, AScriptRespringsItsOwnBoardAndLeavesThePidFileAlone) {
     const std::string program = test_support::buildDir() + "/outside/springboard/springboard";
     test_support::RunOptions options;
     options.input = "screen\nrespring\nscreen\n";
@@ -254,6 +256,37 @@ TEST_F(HomeScreen, TheProgramRestartsOnKillallSpringBoard) {
     EXPECT_NE(text.find("home: boot 1"), std::string::npos) << text;
     EXPECT_NE(text.find("\nok\n"), std::string::npos) << text;
     EXPECT_NE(text.find("home: boot 2"), std::string::npos) << text;
+    EXPECT_FALSE(root.exists("/var/run/SpringBoard.pid"));
+}
+
+// The live home screen makes its pid file afresh (a link planted there is replaced, never written through),
+// starts afresh on the root's killall, and takes the file away when it ends.
+TEST_F(HomeScreen, TheLiveOneOwnsThePidFileAndRestartsOnKillall) {
+    const std::string program = test_support::buildDir() + "/outside/springboard/springboard";
+    const std::string outside = root.top() + "/outside.txt";
+    std::ofstream(outside) << "outside the root\n";
+    std::filesystem::create_symlink(outside, root.real("/var/run/SpringBoard.pid"));
+    test_support::RunOptions options;
+    options.errorsToOutput = true;
+    test_support::Child live = test_support::Child::start(
+        {program, "--root", root.path(), "--serve", "127.0.0.1:0", "--verbose"}, options);
+    const std::string pidLine = std::to_string(live.pid()) + "\n";
+    ASSERT_TRUE(test_support::waitUntil([&] { return root.read("/var/run/SpringBoard.pid") == pidLine; }));
+    EXPECT_EQ(test_support::slurp(outside), "outside the root\n");
+    const auto starts = [&] {
+        const std::string out = live.outputSoFar();
+        size_t count = 0;
+        for (size_t at = out.find("home screen started"); at != std::string::npos;
+             at = out.find("home screen started", at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_TRUE(test_support::waitUntil([&] { return starts() == 1; }));
+
+    ASSERT_TRUE(foundation::shell::run(foundation::shell::Command::killall("SpringBoard")));
+    EXPECT_TRUE(test_support::waitUntil([&] { return starts() == 2; })) << live.outputSoFar();
+    live.stop(SIGTERM);
+    EXPECT_FALSE(root.exists("/var/run/SpringBoard.pid"));
     EXPECT_NE(root.commandLog().find("killall SpringBoard"), std::string::npos);
 }
 

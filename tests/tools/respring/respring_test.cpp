@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -19,6 +20,10 @@ using test_support::linesOf;
 namespace plist = foundation::plist;
 
 constexpr const char* kCache = "/var/mobile/Library/Caches/com.apple.mobile.installation.plist";
+
+bool contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
 
 plist::Value info(const std::string& identifier, const std::string& name) {
     return plist::Dict{{"CFBundleIdentifier", identifier}, {"CFBundleDisplayName", name}};
@@ -190,6 +195,11 @@ TEST_F(RespringTest, From50KillsSpringBoard) {
     EXPECT_EQ(respring(), 0);
     EXPECT_EQ(root_.commandLines(), (std::vector<std::string>{"uid 501", "uicache", "killall SpringBoard"}));
     EXPECT_EQ(languageChanges(), 0);
+    // No home screen runs for this root: the user is told the changes wait for one.
+    EXPECT_TRUE(contains(output(),
+                         "respring: the home screen was not restarted: killall SpringBoard: killall: no home "
+                         "screen restarted: /var/run/SpringBoard.pid: No such file or directory"))
+        << output_;
 }
 
 TEST_F(RespringTest, From60EmptiesTheRootsTmpOnlyAndKillsBackboardd) {
@@ -200,7 +210,8 @@ TEST_F(RespringTest, From60EmptiesTheRootsTmpOnlyAndKillsBackboardd) {
     std::ofstream(fs::path(root_.top()) / "tmp/keep") << "outside the root";
 
     EXPECT_EQ(respring(), 0);
-    EXPECT_EQ(root_.commandLines(), (std::vector<std::string>{"uid 501", "uicache", "killall backboardd"}));
+    EXPECT_EQ(root_.commandLines(),
+              (std::vector<std::string>{"uid 501", "uicache", "rm -rf /tmp/*", "killall backboardd"}));
     EXPECT_TRUE(fs::is_directory(root_.real("/tmp")));
     EXPECT_TRUE(fs::is_empty(root_.real("/tmp")));
     EXPECT_TRUE(fs::exists(fs::path(root_.top()) / "tmp/keep"));
@@ -223,13 +234,14 @@ TEST_F(RespringTest, From60NeverEmptiesAFolderOutsideTheRootThatTmpLinksTo) {
         EXPECT_TRUE(fs::exists(hostTmp / "keep"));
         EXPECT_TRUE(fs::exists(hostTmp / "dir"));
     }
-    // A link that stays inside the root is followed there.
+    // No link is followed, not even one that stays inside the root: the folder is left as it is, and the
+    // log says why.
     fs::remove(root_.real("/tmp"));
     root_.write("/private/var/tmp/stale", "x");
     fs::create_directory_symlink("/private/var/tmp", root_.real("/tmp"));
     EXPECT_EQ(respring(), 0);
-    EXPECT_FALSE(root_.exists("/private/var/tmp/stale"));
-    EXPECT_TRUE(fs::is_directory(root_.real("/private/var/tmp")));
+    EXPECT_TRUE(root_.exists("/private/var/tmp/stale"));
+    EXPECT_TRUE(contains(output(), "shell: empty /tmp: a link or not a folder (Not a directory)")) << output_;
     EXPECT_TRUE(fs::exists(hostTmp / "keep"));
 }
 

@@ -24,6 +24,7 @@ using Lines = std::vector<std::string>;
 
 constexpr const char* kCommands = "/var/mobile/Library/Togglepane/Commands";
 constexpr const char* kSSHJob = "/Library/LaunchDaemons/com.openssh.sshd.plist";
+constexpr const char* kSSHQuery = "launchctl list | grep com.openssh.sshd > /dev/null";
 
 // A command file that records its own name in the command log.
 std::string commandScript(const std::string& tag) {
@@ -102,6 +103,9 @@ TEST_F(TogglepanedTest, WifiAndEdgeRunTheirSequences) {
               (Lines{"ifconfig en0 down", "ifconfig en0 up", "ifconfig en0 down"}));
     EXPECT_EQ(post("com.togglepane.enableedge", 1), Lines{"edge on"});
     EXPECT_EQ(post("com.togglepane.disableedge", 1), Lines{"edge off"});
+    // Verbose, the daemon says which request it handled and what it ran for it.
+    EXPECT_TRUE(waitUntil([&] { return contains(daemonOutput(), "Ran edge off"); }));
+    EXPECT_TRUE(contains(daemonOutput(), "Handling com.togglepane.disableedge"));
 }
 
 TEST_F(TogglepanedTest, SSHRequestsKeepTheMarkerFile) {
@@ -112,14 +116,14 @@ TEST_F(TogglepanedTest, SSHRequestsKeepTheMarkerFile) {
     root_.write("/tmp/sshoff", "");
     EXPECT_EQ(post("com.togglepane.enablessh", 1), Lines{"launchctl load -w " + std::string(kSSHJob)});
     EXPECT_TRUE(markerIs(false));
-    EXPECT_EQ(post("com.togglepane.getsshstate", 1), Lines{"launchctl list"});
+    EXPECT_EQ(post("com.togglepane.getsshstate", 1), Lines{kSSHQuery});
     EXPECT_TRUE(markerIs(false)) << "loaded: SSH is on";
 
     EXPECT_EQ(post("com.togglepane.disablessh", 1), Lines{"launchctl unload " + std::string(kSSHJob)});
     ASSERT_TRUE(markerIs(true));
     EXPECT_EQ(root_.read("/tmp/sshoff"), "");
     fs::remove(root_.real("/tmp/sshoff"));
-    EXPECT_EQ(post("com.togglepane.getsshstate", 1), Lines{"launchctl list"});
+    EXPECT_EQ(post("com.togglepane.getsshstate", 1), Lines{kSSHQuery});
     EXPECT_TRUE(markerIs(true)) << "not loaded: SSH is off";
 }
 
@@ -147,7 +151,7 @@ TEST_F(TogglepanedTest, TheMarkerFileNeverFollowsOrReusesWhatWasPlanted) {
         SCOPED_TRACE(target);
         fs::remove(root_.real("/tmp/sshoff"));
         fs::create_symlink(target, root_.real("/tmp/sshoff"));
-        EXPECT_EQ(post("com.togglepane.getsshstate", 1), Lines{"launchctl list"});
+        EXPECT_EQ(post("com.togglepane.getsshstate", 1), Lines{kSSHQuery});
         EXPECT_TRUE(markerIsAFile());
     }
     EXPECT_EQ(slurp(victim), "precious");
@@ -163,7 +167,8 @@ TEST_F(TogglepanedTest, TheMarkerFileNeverFollowsOrReusesWhatWasPlanted) {
 
 TEST_F(TogglepanedTest, RespringAndRestartSpringboard) {
     // The respring tool of the root, found by its bare name; this root is at 5.1.1.
-    EXPECT_EQ(post("com.togglepane.respring", 3), (Lines{"uid 501", "uicache", "killall SpringBoard"}));
+    EXPECT_EQ(post("com.togglepane.respring", 4),
+              (Lines{"respring", "uid 501", "uicache", "killall SpringBoard"}));
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(post("com.togglepane.restartspringboard", 2),
               (Lines{"launchctl unload /System/Library/LaunchDaemons/com.apple.SpringBoard.plist",
@@ -181,9 +186,12 @@ TEST_F(TogglepanedTest, CommandFilesRunOnlyThemselves) {
         expected.push_back("Registering command " + name);
     EXPECT_EQ(registering, expected) << "once each, in listing order";
 
-    EXPECT_EQ(post("a b;touch x", 1), Lines{"ran a b;touch x"});
-    EXPECT_EQ(post("q'uote $(touch y)", 1), Lines{"ran quote"});
-    EXPECT_EQ(post("com.togglepane.cmd.clearcache", 1), Lines{"ran clearcache"});
+    // Each recorded by its text form, the name one word however it is spelt, then run.
+    const std::string folder = std::string(kCommands) + "/";
+    EXPECT_EQ(post("a b;touch x", 2), (Lines{"'" + folder + "a b;touch x'", "ran a b;touch x"}));
+    EXPECT_EQ(post("q'uote $(touch y)", 2), (Lines{"'" + folder + "q'\\''uote $(touch y)'", "ran quote"}));
+    EXPECT_EQ(post("com.togglepane.cmd.clearcache", 2),
+              (Lines{folder + "com.togglepane.cmd.clearcache", "ran clearcache"}));
     EXPECT_FALSE(fs::exists(scratch_ / "x"));
     EXPECT_FALSE(fs::exists(scratch_ / "y"));
     Lines output = daemonOutput();
@@ -198,6 +206,9 @@ TEST_F(TogglepanedTest, UnknownNamesAndLateCommandFilesDoNothing) {
     // Posts from one process reach the daemon in order: had either name been registered, its command would
     // have run before this answer.
     EXPECT_EQ(post("com.togglepane.disableedge", 1), Lines{"edge off"});
+    // Verbose, the daemon says which request it handled and what it ran for it.
+    EXPECT_TRUE(waitUntil([&] { return contains(daemonOutput(), "Ran edge off"); }));
+    EXPECT_TRUE(contains(daemonOutput(), "Handling com.togglepane.disableedge"));
 }
 
 }  // namespace
