@@ -1,12 +1,14 @@
 // makerserver [--port N] [--root DIR] [--order TEXT] [--order-mode MODE] [--admob MODE] [--millennial MODE]
 //             [--mobclix MODE] [--port-file FILE]
 // The maker's server for the demo and the tests, on 127.0.0.1 only. Runs until interrupted.
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
+#include <string>
 
 #include "common/arguments.h"
 #include "maker_server.h"
@@ -49,10 +51,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!portFile.empty()) {
-        // Written whole under another name, then renamed, so a reader never sees half a number.
+        // Written whole under another name, then renamed, so a reader never sees half a number. The
+        // temporary name is made afresh and never followed: a link planted at it cannot aim the write.
         const std::string temporary = portFile + ".tmp";
-        std::ofstream(temporary) << server.port() << "\n";
-        std::rename(temporary.c_str(), portFile.c_str());
+        const std::string text = std::to_string(server.port()) + "\n";
+        std::remove(temporary.c_str());
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const bool written =
+            fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        if (fd >= 0) ::close(fd);
+        if (!written || std::rename(temporary.c_str(), portFile.c_str()) != 0)
+            std::fprintf(stderr, "makerserver: cannot write the port file %s\n", portFile.c_str());
     }
     std::printf("Listening on %s\n", server.url().c_str());
     std::fflush(stdout);

@@ -1,5 +1,9 @@
 // The maker's server stand-in: what it answers in each mode, the control endpoint, loopback only.
 #include <httplib.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "ads_fixture.h"
 
@@ -75,6 +79,22 @@ TEST(MakerServer, ChangeLogComesFromTheDocumentRoot) {
     ASSERT_TRUE(server.start());
     httplib::Client client("127.0.0.1", server.port());
     EXPECT_EQ(client.Get("/moreinfo/TogglepaneCL.php")->body, "<p>local log</p>");
+}
+
+// The port file is written under a temporary name first; a link planted at that name is never written
+// through.
+TEST(MakerServer, ThePortFileNeverGoesThroughAPlantedLink) {
+    test_support::TempRoot root{app_test::applicationRoot()};
+    const std::string victim = root.top() + "/victim";
+    const std::string portFile = root.real("/var/run/makerserver.port");
+    root.write("/var/run/keep", "");
+    std::ofstream(victim) << "precious";
+    std::filesystem::create_symlink(victim, portFile + ".tmp");
+    test_support::Child server =
+        test_support::Child::start({MAKERSERVER_PROGRAM, "--port", "0", "--port-file", portFile});
+    ASSERT_TRUE(test_support::waitUntil([&] { return !test_support::slurp(portFile).empty(); }));
+    server.stop(SIGTERM);
+    EXPECT_EQ(test_support::slurp(victim), "precious");
 }
 
 }  // namespace
