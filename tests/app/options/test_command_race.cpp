@@ -37,9 +37,13 @@ std::map<std::string, std::string> printOf(const fs::path& top) {
     return prints;
 }
 
-class CommandRace : public OptionsScreenTest {};
+// The long variant runs under a name of its own, so both can be listed side by side.
+#ifndef RACE_SUITE
+#define RACE_SUITE CommandRace
+#endif
+class RACE_SUITE : public OptionsScreenTest {};
 
-TEST_F(CommandRace, FoldersSwappedForOutsideLinksNeverLeadTheCommandsOut) {
+TEST_F(RACE_SUITE, FoldersSwappedForOutsideLinksNeverLeadTheCommandsOut) {
     root.setSystemVersion("6.0");
     root.installTool("respring");
     const fs::path outside = fs::path(root.top()) / "outside-race";
