@@ -104,7 +104,7 @@ std::string labelOf(const std::string& jobFile, const plist::Value& description)
 
 bool loadOrUnload(bool load, const std::string& jobFile, Output& output) {
     const std::string verb = load ? "load" : "unload";
-    if (files::cleanDevicePath(jobFile) != jobFile || jobFile.find("/.") != std::string::npos) {
+    if (files::cleanDevicePath(jobFile) != jobFile) {  // "..", ".", or not from the root
         output.err += "launchctl: refusing path with ..: " + jobFile + "\n";
         return false;
     }

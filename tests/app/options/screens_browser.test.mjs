@@ -66,8 +66,9 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({p
   await alert.locator('.alert-button', {hasText: 'Fix Me'}).click();
   await alert.waitFor({state: 'detached'});
   const commands = readFileSync(join(root, 'var/log/commands.log'), 'utf8').trim().split('\n');
-  check(commands.length === 14 && commands.every((c) => c.startsWith('chown -R mobile:mobile /private/var/mobile/')),
-    'the repair ran its fourteen chown commands through the root\'s stand-in');
+  check(commands.length === 15 && commands.slice(0, 14).every((c) => c.startsWith('chown -R mobile:mobile /private/var/mobile/')) &&
+    commands[14] === 'chmod 777 /var/mobile/Library/Togglepane',
+    'the repair ran its fourteen chown commands and the chmod, each recorded in the root');
 
   // The carrier name: typed text is stored exactly and read back into the next dialog.
   const carrier = '  Tagsmith "Télé" & <Co>  ';
