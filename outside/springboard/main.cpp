@@ -20,6 +20,7 @@
 #include "foundation/strings.h"
 #include "launcher.h"
 #include "page_assets.h"
+#include "reaper.h"
 #include "render.h"
 #include "script.h"
 #include "springboard.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
     listenForSignals(board);
 
     if (script) return springboard::runScript(board, std::cin, std::cout);
+    springboard::reapEndedChildren();
 
     web::Server::Options options;
     options.address = address;
