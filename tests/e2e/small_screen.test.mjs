@@ -67,6 +67,15 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({p
   }), 'the focused row is scrolled into view');
   check(await tabTo('Show Icon', 'Shift+Tab'), 'Shift+Tab walks back up to "Show Icon" at the top');
 
+  // The About page's picture is asked for where it is, never at the page's own origin.
+  const refused = [];
+  page.on('response', (r) => { if (r.status() >= 400) refused.push(`${r.status()} ${new URL(r.url()).pathname}`); });
+  await page.locator('.bar-button', {hasText: 'About'}).click();
+  await page.frameLocator('iframe').locator('img').waitFor();
+  await page.waitForFunction(() => document.querySelector('iframe')?.contentDocument?.querySelector('img')?.complete);
+  check(refused.length === 0, `the About page loads without a refused request ${refused.join(', ')}`);
+  await page.locator('.bar-button.back').click();
+
   // ---- the home screen -------------------------------------------------------------------------------
   await page.goto(await home.url);
   await page.locator('#statusbar .carrier').waitFor();

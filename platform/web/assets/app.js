@@ -612,7 +612,20 @@ function withBase(content, url) {
     base = '';  // a malformed address: relative references stay unresolved rather than wrong
   }
   if (!base) return content;
-  return `<base href="${escapeAttr(base)}">` + content;
+  return `<base href="${escapeAttr(base)}">` + withAbsoluteSources(content, new URL(base, location.href).href);
+}
+
+// The browser's look-ahead may fetch a picture before it has read the <base> element, and would then ask the
+// page's own origin ("/Icon.png"): the sources are made absolute before the frame sees them. A parsed
+// document loads nothing, and the frame's content was never in standards mode (the <base> comes first).
+function withAbsoluteSources(content, base) {
+  const doc = new DOMParser().parseFromString(content, 'text/html');
+  const sources = doc.querySelectorAll('[src]');
+  if (sources.length === 0) return content;
+  for (const e of sources) {
+    try { e.setAttribute('src', new URL(e.getAttribute('src'), base).href); } catch (err) { /* left as written */ }
+  }
+  return doc.documentElement.outerHTML;
 }
 
 function linkTarget(href) {
