@@ -47,8 +47,9 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${tp_doc_dir}/changelog.gz DES
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION usr/share/lintian/overrides RENAME togglepane
         COMPONENT package)
 
-# Man pages: help2man takes NAME, SYNOPSIS and OPTIONS from each program's own --help, and the other sections
-# (what it does, exit status, files in the device root, an example) from packaging/man/PROGRAM.h2m.
+# Man pages: help2man takes NAME and SYNOPSIS from each program's own --help, and the other sections (what
+# it does, its options in words, exit status, files in the device root, an example) from
+# packaging/man/PROGRAM.h2m: the option parser's own notes ("TEXT", "Excludes: --script") are no reading.
 find_program(TP_HELP2MAN help2man)
 if(TP_HELP2MAN)
   set(tp_man_pages
