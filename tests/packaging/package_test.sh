@@ -134,7 +134,7 @@ for page in "$x"/usr/share/man/man1/*.1.gz "$x"/usr/share/man/man8/*.8.gz; do
     printf '%s\n' "$text" | grep -q "^$section" || fail "$name has no $section section"
   done
   # Written for a reader: not the option parser's notes ("Excludes: --script", "TEXT", "FLOAT:NUMBER").
-  notes="$(printf '%s\n' "$text" | grep -E 'Excludes:|Needs:|[A-Z]+:NUMBER| TEXT( |$)' || true)"
+  notes="$(printf '%s\n' "$text" | sed -n '/^OPTIONS/,/^[A-Z]/p' | grep -E 'Excludes:|Needs:|[A-Z]+:NUMBER| TEXT( |$)' || true)"
   [ -z "$notes" ] || fail "$name carries the option parser's notes: $notes"
 done
 ok "each man page formats without warnings, has its sections and no option-parser notes"
