@@ -548,6 +548,10 @@ function tabBeyondHeldRows(e, k) {
 function focusRowAfterTab(e) {
   const pending = e.tabPending;
   if (!pending) return;
+  if (!e.contains(document.activeElement)) {
+    delete e.tabPending;  // the user went elsewhere meanwhile: the focus stays there
+    return;
+  }
   const rows = [...e.querySelectorAll(':scope > .table-content > .row')]
     .sort((a, b) => parseFloat(a.style.top) - parseFloat(b.style.top));
   const next = pending.forward ? rows.find((r) => parseFloat(r.style.top) > pending.from)
