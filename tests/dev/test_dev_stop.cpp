@@ -39,7 +39,8 @@ TEST_F(DevStop, ADaemonThatEndsIsReportedStoppedEvenBeforeItsParentReapsIt) {
     writePid("togglepaned", daemon.pid());
     const test_support::Run run = stop();
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("stopped togglepaned (pid " + std::to_string(daemon.pid()) + ")"), std::string::npos)
+    EXPECT_NE(run.err.find("stopped togglepaned (pid " + std::to_string(daemon.pid()) + ")"),
+              std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("makerserver was not running"), std::string::npos) << run.err;
     EXPECT_FALSE(hasPidFile("togglepaned"));
@@ -49,7 +50,8 @@ TEST_F(DevStop, APidFileNamingAnotherProgramIsStaleAndThatProgramIsLeftAlone) {
     writePid("togglepaned", ::getpid());
     const test_support::Run run = stop();
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("togglepaned was not running (its pid file was stale)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("togglepaned was not running (its pid file was stale)"), std::string::npos)
+        << run.err;
     EXPECT_FALSE(hasPidFile("togglepaned"));
 }
 
@@ -62,8 +64,9 @@ TEST_F(DevStop, AProgramThatIgnoresTheRequestIsReportedLeftRunningAndFails) {
     writePid("togglepaned", stubborn.pid());
     const test_support::Run run = stop();
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("togglepaned (pid " + std::to_string(stubborn.pid()) + ") did not end; left running"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("togglepaned (pid " + std::to_string(stubborn.pid()) + ") did not end; left running"),
+        std::string::npos)
         << run.err;
     EXPECT_TRUE(hasPidFile("togglepaned"));
 }

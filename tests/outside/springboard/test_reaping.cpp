@@ -60,7 +60,8 @@ TEST_F(Reaping, AProgramItInheritedLeavesNoZombieWhenStopped) {
          root.path()});
     const pid_t pid = pidIn(pidFile);
     ASSERT_GT(pid, 0) << board.outputSoFar();
-    ASSERT_TRUE(test_support::waitUntil([&] { return board.outputSoFar().find("Open ") != std::string::npos; }));
+    ASSERT_TRUE(
+        test_support::waitUntil([&] { return board.outputSoFar().find("Open ") != std::string::npos; }));
     ::kill(pid, SIGTERM);
     EXPECT_TRUE(test_support::waitUntil([&] { return gone(pid); })) << "the stopped program is a zombie";
 }
