@@ -1,4 +1,4 @@
-# The Debian package (`./dev package`, or `cpack` in the build folder): the five programs in /usr/bin and
+# The Debian package (`./dev package`, or `cpack` in the build folder): the six programs in /usr/bin and
 # the modules they load in /usr/lib/<multiarch>/togglepane, the systemd unit and its settings file, man
 # pages, and the default device root under /usr/share/togglepane/root.
 #
@@ -15,7 +15,8 @@ endif()
 
 set(tp_root_dir usr/share/togglepane/root)
 
-install(TARGETS togglepane respring togglepaned freemem notifyutil DESTINATION usr/bin COMPONENT package)
+# The home screen stand-in too: without it whoever installs the package never sees the toggle window.
+install(TARGETS togglepane respring togglepaned freemem notifyutil springboard DESTINATION usr/bin COMPONENT package)
 # The modules the programs load when first needed (the HTTP client, the browser front end's server), in the
 # package's private library folder, where the programs look relative to their own folder.
 install(TARGETS tp_http_client tp_web_server LIBRARY DESTINATION usr/${TOGGLEPANE_MODULE_SUBDIR} COMPONENT package)
@@ -24,6 +25,14 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/togglepaned.default DESTINATION etc/defa
         COMPONENT package)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/device/ DESTINATION ${tp_root_dir} USE_SOURCE_PERMISSIONS
         COMPONENT package)
+
+# What else shows the version must say the same: the About page and the change log's newest entry.
+file(READ ${PROJECT_SOURCE_DIR}/app/bundle/About.html tp_about)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog tp_newest LIMIT_COUNT 1)
+if(NOT tp_about MATCHES "Version ${PROJECT_VERSION} " OR NOT tp_newest MATCHES "^togglepane \\(${PROJECT_VERSION}\\)")
+  message(FATAL_ERROR "app/bundle/Info.plist says version ${PROJECT_VERSION}: app/bundle/About.html and the "
+                      "newest entry of packaging/changelog must say the same")
+endif()
 
 # Documentation: the copyright notice and a change log, compressed as Debian wants them.
 set(tp_doc_dir ${PROJECT_BINARY_DIR}/packaging/doc)
@@ -34,9 +43,13 @@ add_custom_command(OUTPUT ${tp_doc_dir}/changelog.gz
 set(tp_package_files ${tp_doc_dir}/changelog.gz)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${tp_doc_dir}/changelog.gz DESTINATION usr/share/doc/togglepane
         COMPONENT package)
+# Lintian's warnings that the package knowingly draws, each with its reason.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION usr/share/lintian/overrides RENAME togglepane
+        COMPONENT package)
 
-# Man pages: help2man takes NAME, SYNOPSIS and OPTIONS from each program's own --help, and the other sections
-# (what it does, exit status, files in the device root, an example) from packaging/man/PROGRAM.h2m.
+# Man pages: help2man takes NAME and SYNOPSIS from each program's own --help, and the other sections (what
+# it does, its options in words, exit status, files in the device root, an example) from
+# packaging/man/PROGRAM.h2m: the option parser's own notes ("TEXT", "Excludes: --script") are no reading.
 find_program(TP_HELP2MAN help2man)
 if(TP_HELP2MAN)
   set(tp_man_pages
@@ -44,7 +57,8 @@ if(TP_HELP2MAN)
       "respring|1|update the installed-applications cache and restart the home screen"
       "freemem|1|make the system give back cached memory"
       "notifyutil|1|post or wait for a named notification of a device root"
-      "togglepaned|8|run privileged commands when a named notification asks for them")
+      "togglepaned|8|run privileged commands when a named notification asks for them"
+      "springboard|1|the home screen and toggle window, as they show what togglepane configured")
   foreach(page IN LISTS tp_man_pages)
     string(REPLACE "|" ";" page "${page}")
     list(GET page 0 program)
@@ -75,9 +89,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "settings for a pull-down toggle window, o
 set(CPACK_PACKAGE_DESCRIPTION "\
 Togglepane is the configuration side of a pull-down toggle window for handheld
 devices: a settings application, drawn in a browser tab or driven from a
-terminal, and the root tools it works with (respring, the togglepaned daemon,
-freemem and notifyutil). Everything works on a device root, a folder laid out
-like the device's file system; a default root to copy is included.")
+terminal, the root tools it works with (respring, the togglepaned daemon,
+freemem and notifyutil) and a stand-in home screen (springboard) that shows
+the toggle window as configured. Everything works on a device root, a folder
+laid out like the device's file system; a default root to copy is included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_CMAKE_PROJECTS

@@ -7,6 +7,7 @@
 
 #include "activator/LAListenerSettingsViewController.h"
 #include "foundation/defaults.h"
+#include "foundation/springboard_services.h"
 #include "ui/table_view.h"
 
 extern "C" void togglepane_register_class(const char* name, void* (*create)(), void (*destroy)(void*));
@@ -31,6 +32,14 @@ constexpr std::array<Event, 6> kEvents = {{
 foundation::Defaults& store() {
     static foundation::Defaults defaults("libactivator");
     return defaults;
+}
+
+// The header names the listener as the user knows it, by its application's display name; its identifier
+// ("com.marlowe.togglepane") is no name for a person and runs past the width of the screen.
+std::string displayName(const std::string& listener) {
+    if (listener.empty()) return "listener";
+    if (auto name = foundation::SBSCopyLocalizedApplicationNameForDisplayIdentifier(listener)) return *name;
+    return listener.substr(listener.rfind('.') + 1);
 }
 
 std::string assignmentKey(const Event& event) {
@@ -58,7 +67,7 @@ class ListenerSettings : public LAListenerSettingsViewController,
     int numberOfSectionsInTableView(ui::TableView&) override { return 1; }
     int numberOfRowsInSection(ui::TableView&, int) override { return int(kEvents.size()); }
     std::optional<std::string> titleForHeaderInSection(ui::TableView&, int) override {
-        return "Activate " + (listener_.empty() ? std::string("listener") : listener_) + " by";
+        return "Activate " + displayName(listener_) + " by";
     }
 
     std::shared_ptr<ui::TableCell> cellForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override {

@@ -8,15 +8,31 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <regex>
 
 #include "foundation/runloop.h"
 
 namespace springboard {
 
+namespace {
+
+// Where a package installs both: the settings application beside the home screen's own program.
+std::string applicationBesideUs() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "";
+    const std::filesystem::path beside = self.parent_path() / "togglepane";
+    return ::access(beside.c_str(), X_OK) == 0 ? beside.string() : "";
+}
+
+}  // namespace
+
 ApplicationLauncher::ApplicationLauncher(std::string program, std::vector<std::string> arguments,
                                          std::string root)
-    : program_(std::move(program)), arguments_(std::move(arguments)), root_(std::move(root)) {}
+    : program_(program.empty() ? applicationBesideUs() : std::move(program)),
+      arguments_(std::move(arguments)),
+      root_(std::move(root)) {}
 
 ApplicationLauncher::~ApplicationLauncher() {
     if (drain_) foundation::RunLoop::main().removeSource(drain_);

@@ -12,7 +12,8 @@ namespace springboard {
 
 class ApplicationLauncher {
   public:
-    // `program` and `arguments` start the application; "--root ROOT --serve 127.0.0.1:0" is added.
+    // `program` and `arguments` start the application; "--root ROOT --serve 127.0.0.1:0" is added. Without a
+    // program, the togglepane beside this one (as the package installs them) when there is one.
     ApplicationLauncher(std::string program, std::vector<std::string> arguments, std::string root);
     ~ApplicationLauncher();
 

@@ -64,8 +64,12 @@ void addButtons(std::vector<Element>& out, const std::string& theme, int y, bool
         e.kind = Element::Kind::Button;
         e.text = b.title;
         out.push_back(std::move(e));
-        if (titles)
-            out.push_back(label(std::string("title:") + b.id, {kButtonX[i] - 15, y + 31, 60, 12}, b.title));
+        if (titles) {
+            // The title beneath a button is part of what a finger hits, as the name beneath a toggle is.
+            Element title = label(std::string("title:") + b.id, {kButtonX[i] - 15, y + 31, 60, 12}, b.title);
+            title.action = out.back().action;
+            out.push_back(std::move(title));
+        }
     }
 }
 
@@ -77,7 +81,11 @@ void addToggle(std::vector<Element>& out, const std::string& theme, const ShownT
     e.text = toggle.name;
     e.on = toggle.on;
     out.push_back(std::move(e));
-    if (withLabel) out.push_back(label("name:" + toggle.name, {x - 4, y + 61, 68, 13}, toggle.name));
+    if (withLabel) {
+        Element name = label("name:" + toggle.name, {x - 4, y + 61, 68, 13}, toggle.name);
+        name.action = "toggle:" + toggle.name;  // the name takes a tap as its picture does
+        out.push_back(std::move(name));
+    }
 }
 
 void addDockRow(std::vector<Element>& out, const std::vector<Icon>& dock, int page, int y) {

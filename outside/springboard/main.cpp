@@ -21,6 +21,7 @@
 #include "foundation/strings.h"
 #include "launcher.h"
 #include "page_assets.h"
+#include "reaper.h"
 #include "render.h"
 #include "script.h"
 #include "springboard.h"
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
 
     if (script) return springboard::runScript(board, std::cin, std::cout);
     const PidFile pidFile;
+    springboard::reapEndedChildren();
 
     web::Server::Options options;
     options.address = address;

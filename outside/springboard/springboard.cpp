@@ -426,15 +426,20 @@ std::string SpringBoard::dispatch(const json& event) {
 
 json SpringBoard::scene() const {
     const StatusBarSettings& bar = state_.statusBar;
-    const bool wifiUp = interfaceAddress("en0") != "N/A";
+    // In airplane mode every radio is off: no carrier, no signal, no Wi-Fi, an airplane in their place.
+    const Toggle* airplaneToggle = findToggle("Airplane");
+    const bool airplane = airplaneToggle && toggleIsOn(*airplaneToggle);
+    const bool wifiUp = !airplane && interfaceAddress("en0") != "N/A";
     json extras = json::array();
     if (bar.freeMemory) extras.push_back(freeMemoryText());
     if (bar.ipAddress) extras.push_back(interfaceAddress("en0"));
     if (bar.ssid) extras.push_back(wifiUp ? "Togglepane" : "No Wi-Fi");
     json status = {
-        {"carrier", bar.carrierShown ? json(bar.carrier) : json(nullptr)},
-        {"signal", state_.model == "iPod" ? json(nullptr)
-                                          : json({{"numeric", bar.numericGsm}, {"value", -87}, {"bars", 4}})},
+        {"airplane", airplane},
+        {"carrier", bar.carrierShown && !airplane ? json(bar.carrier) : json(nullptr)},
+        {"signal", state_.model == "iPod" || airplane
+                       ? json(nullptr)
+                       : json({{"numeric", bar.numericGsm}, {"value", -87}, {"bars", 4}})},
         {"wifi", wifiUp ? json({{"numeric", bar.numericWifi}, {"value", -55}, {"bars", 3}}) : json(nullptr)},
         {"time", clockText(bar.clock24, bar.date, bar.dotDate)},
         {"extras", extras},

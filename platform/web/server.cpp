@@ -12,6 +12,7 @@
 #include "foundation/dylib.h"
 #include "foundation/runloop.h"
 #include "http_engine.h"
+#include "retina_image.h"
 #include "security.h"
 
 namespace web {
@@ -85,7 +86,9 @@ EngineSetup Server::Impl::setup(const std::string& address) const {
         if (!bytes) return std::nullopt;
         return PageFile{*bytes, contentTypeFor(name)};
     };
-    setup.readFile = [files = files](std::string_view devicePath) { return files->read(devicePath); };
+    setup.readFile = [files = files](std::string_view devicePath) {
+        return readWithDoubleSizeFallback(*files, devicePath);
+    };
     return setup;
 }
 

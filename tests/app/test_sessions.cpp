@@ -30,6 +30,9 @@ TEST(SessionTest, HomeMenuActivatorAndOrderlyExit) {
     test_support::TempRoot root{app_test::applicationRoot()};
     app_test::installActivator(root);
     app_test::installHideLibrary(root);
+    // The installation cache names the listener's application, whose display name the screen shows.
+    const std::string cache = "/var/mobile/Library/Caches/com.apple.mobile.installation.plist";
+    root.copyIn(test_support::sourceDir() + "/device" + cache, cache);
     auto run = test_support::runScript(root,
                                        "screen\n"
                                        "tap Activation Methods\n"
@@ -42,7 +45,7 @@ TEST(SessionTest, HomeMenuActivatorAndOrderlyExit) {
     EXPECT_EQ(run.status, 0);
     const std::string activator = R"(title: Everywhere Launch
 back: Togglepane
-section: Activate com.marlowe.togglepane by
+section: Activate Togglepane by
   row: Status Bar: Swipe Down
 )";
     EXPECT_EQ(run.out.substr(0, std::string(kHomeMenu).size()), kHomeMenu);

@@ -26,6 +26,12 @@ echo "# built $(basename "$deb") in $(($(date +%s) - started)) s"
 
 # Fields: dependencies come from dpkg-shlibdeps, so the libraries the programs link are there.
 [ "$(dpkg-deb --field "$deb" Package)" = togglepane ] && ok "the package is named togglepane" || fail "Package"
+# One version: the application bundle's, which its About screen shows.
+source_dir="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")"
+bundle_version="$(sed -n '/CFBundleShortVersionString/{n;s/.*<string>\(.*\)<\/string>.*/\1/p}' "$source_dir/app/bundle/Info.plist")"
+[ -n "$bundle_version" ] && [ "$(dpkg-deb --field "$deb" Version)" = "$bundle_version" ] &&
+  ok "the package's version is the application's ($bundle_version)" ||
+  fail "the package says version $(dpkg-deb --field "$deb" Version), the application $bundle_version"
 depends="$(dpkg-deb --field "$deb" Depends)"
 echo "# Depends: $depends"
 for lib in libc6 libstdc++6 libplist libpng; do
@@ -37,6 +43,7 @@ dpkg-deb --info "$deb" conffiles 2>/dev/null | grep -qx /etc/default/togglepaned
 # The file list.
 dpkg-deb --contents "$deb" | awk '{ print $6 }' | sed 's#^\./#/#' >"$work/files"
 for path in /usr/bin/togglepane /usr/bin/respring /usr/bin/togglepaned /usr/bin/freemem /usr/bin/notifyutil \
+            /usr/bin/springboard /usr/share/man/man1/springboard.1.gz /usr/share/lintian/overrides/togglepane \
             /lib/systemd/system/togglepaned.service /etc/default/togglepaned \
             /usr/share/man/man1/togglepane.1.gz /usr/share/man/man1/respring.1.gz /usr/share/man/man1/freemem.1.gz \
             /usr/share/man/man1/notifyutil.1.gz /usr/share/man/man8/togglepaned.8.gz \
@@ -106,6 +113,10 @@ mv "$work/web_server.so.aside" "$module"
 [ "$status" -eq 1 ] && grep -q '^togglepane: cannot load the web server: .*web_server.so' "$work/serve.err" &&
   ok "without its server module, togglepane --serve says so" ||
   { fail "togglepane --serve without its module (status $status)"; cat "$work/serve.err"; }
+# The home screen stand-in from the package shows the toggle window the root configures.
+printf 'window\nscreen\n' | "$x/usr/bin/springboard" --root "$root" --script >"$work/board.out" 2>&1 &&
+  grep -q '^window: theme ' "$work/board.out" && ok "springboard from the package shows the toggle window" ||
+  { fail "springboard --script from the package"; cat "$work/board.out"; }
 rm -f "$root/var/log/commands.log"
 "$x/usr/bin/respring" --root "$root" >/dev/null 2>&1 && [ -s "$root/var/log/commands.log" ] &&
   ok "respring from the package records its commands in the root" || fail "respring from the package"
@@ -122,12 +133,17 @@ for page in "$x"/usr/share/man/man1/*.1.gz "$x"/usr/share/man/man8/*.8.gz; do
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES; do
     printf '%s\n' "$text" | grep -q "^$section" || fail "$name has no $section section"
   done
+  # Written for a reader: not the option parser's notes ("Excludes: --script", "TEXT", "FLOAT:NUMBER").
+  notes="$(printf '%s\n' "$text" | sed -n '/^OPTIONS/,/^[A-Z]/p' | grep -E 'Excludes:|Needs:|[A-Z]+:NUMBER| TEXT( |$)' || true)"
+  [ -z "$notes" ] || fail "$name carries the option parser's notes: $notes"
 done
-ok "each man page formats without warnings and has its sections"
+ok "each man page formats without warnings, has its sections and no option-parser notes"
 
 if command -v lintian >/dev/null; then
   lintian --fail-on error "$deb" >"$work/lintian.out" 2>&1 && ok "lintian finds no error" ||
     { fail "lintian"; cat "$work/lintian.out"; }
+  ! grep -q 'ds-store' "$work/lintian.out" && ok "the default root's .DS_Store files are overridden with a reason" ||
+    { fail "lintian still warns of .DS_Store files"; grep 'ds-store' "$work/lintian.out"; }
 else
   echo "# lintian is not installed: not run (./dev package installs and runs it)"
 fi

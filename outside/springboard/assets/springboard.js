@@ -3,7 +3,7 @@
 'use strict';
 
 const $ = (id) => document.getElementById(id);
-const page = {scene: null, openedSeq: null, windowKey: null, queue: Promise.resolve(), stream: null};
+const page = {scene: null, openedSeq: null, windowKey: null, queue: Promise.resolve(), stream: null, fit: null};
 
 // ---- events ------------------------------------------------------------------------------------------
 
@@ -60,6 +60,7 @@ function bars(count, filled) {
 function drawStatus(status) {
   const bar = $('statusbar');
   const left = el('span', 'left'), centre = el('span', 'centre', status.time), right = el('span', 'right');
+  if (status.airplane) left.append(el('span', 'airplane', '\u2708'));
   if (status.signal) left.append(status.signal.numeric ? el('b', 'num', String(status.signal.value)) : bars(5, status.signal.bars));
   if (status.carrier !== null) left.append(el('span', 'carrier', status.carrier));
   if (status.wifi) left.append(status.wifi.numeric ? el('b', 'num', String(status.wifi.value)) : el('span', 'wifi wifi' + status.wifi.bars));
@@ -172,7 +173,10 @@ function draw(scene) {
   if (!scene || typeof scene.boot !== 'number') return;
   page.scene = scene;
   const phone = $('phone');
-  phone.className = scene.orientation;
+  if (phone.className !== scene.orientation) {
+    phone.className = scene.orientation;
+    page.fit?.();
+  }
   const screen = $('screen');
   screen.style.width = scene.screen.width + 'px';
   screen.style.height = scene.screen.height + 'px';
@@ -238,6 +242,7 @@ function pageSwipes() {
 }
 
 async function start() {
+  page.fit = fitToViewport($('phone'), {width: 28, height: 52});
   $('home').onclick = () => send({type: 'home'});
   $('open-window').onclick = () => send({type: 'window'});
   $('open-widget').onclick = () => send({type: 'widget'});

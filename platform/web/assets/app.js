@@ -319,6 +319,7 @@ const kinds = {
       const content = el('div', 'table-content');
       e.append(content);
       e.addEventListener('scroll', () => onTableScroll(e, v.id));
+      e.addEventListener('keydown', (k) => tabBeyondHeldRows(e, k));
       fillTable(e, v);
       e.appScroll = v.scroll || 0;
       requestAnimationFrame(() => setTableScroll(e, v.scroll || 0));
@@ -327,6 +328,7 @@ const kinds = {
     update(e, v) {
       if ((v.style === 'grouped') !== e.classList.contains('grouped')) return false;
       fillTable(e, v);
+      focusRowAfterTab(e);
       e.appScroll = v.scroll || 0;
       const recent = performance.now() - (page.userScroll.get(v.id) || -1e9) < 500;
       if (!recent && Math.abs(e.scrollTop - (v.scroll || 0)) > 1) setTableScroll(e, v.scroll || 0);
@@ -522,6 +524,46 @@ function drawRow(t, r, existing, pos) {
   return row;
 }
 
+// The table holds only the rows in view (and a few beyond), so Tab past the last one it holds (Shift+Tab before
+// the first) would leave the table while rows remain beyond its edge. Instead the table scrolls a row's height
+// that way and says so at once; the focus moves on when the rows that came into view are drawn.
+function tabBeyondHeldRows(e, k) {
+  if (k.key !== 'Tab' || k.altKey || k.ctrlKey || k.metaKey) return;
+  const stops = [...e.querySelectorAll('.row, .row button, .row [tabindex="0"]')];
+  const forward = !k.shiftKey;
+  if (stops.length === 0 || document.activeElement !== (forward ? stops.at(-1) : stops[0])) return;
+  const row = document.activeElement.closest('.row');
+  const top = parseFloat(row.style.top), height = row.offsetHeight;
+  const bottom = top + height;
+  const room = forward ? e.scrollHeight - e.clientHeight - e.scrollTop : e.scrollTop;
+  if (room < 1) return;
+  k.preventDefault();
+  const wanted = forward ? Math.max(e.scrollTop, bottom + height - e.clientHeight) : Math.min(e.scrollTop, top - height);
+  e.tabPending = {forward, from: top};
+  e.scrollTop = Math.max(0, Math.min(wanted, e.scrollTop + (forward ? room : -room)));
+  flushScroll();
+}
+
+// The row after (or before) the one Tab left, once the table has drawn it.
+function focusRowAfterTab(e) {
+  const pending = e.tabPending;
+  if (!pending) return;
+  if (!e.contains(document.activeElement)) {
+    delete e.tabPending;  // the user went elsewhere meanwhile: the focus stays there
+    return;
+  }
+  const rows = [...e.querySelectorAll(':scope > .table-content > .row')]
+    .sort((a, b) => parseFloat(a.style.top) - parseFloat(b.style.top));
+  const next = pending.forward ? rows.find((r) => parseFloat(r.style.top) > pending.from)
+                               : rows.findLast((r) => parseFloat(r.style.top) < pending.from);
+  if (!next) return;
+  delete e.tabPending;
+  next.focus({preventScroll: true});
+  const inView = parseFloat(next.style.top) >= e.scrollTop &&
+                 parseFloat(next.style.top) + next.offsetHeight <= e.scrollTop + e.clientHeight;
+  if (!inView) next.scrollIntoView({block: 'nearest'});
+}
+
 function setTableScroll(e, offset) {
   if (Math.abs(e.scrollTop - offset) < 1) return;
   e.scrollTop = offset;
@@ -574,7 +616,20 @@ function withBase(content, url) {
     base = '';  // a malformed address: relative references stay unresolved rather than wrong
   }
   if (!base) return content;
-  return `<base href="${escapeAttr(base)}">` + content;
+  return `<base href="${escapeAttr(base)}">` + withAbsoluteSources(content, new URL(base, location.href).href);
+}
+
+// The browser's look-ahead may fetch a picture before it has read the <base> element, and would then ask the
+// page's own origin ("/Icon.png"): the sources are made absolute before the frame sees them. A parsed
+// document loads nothing, and the frame's content was never in standards mode (the <base> comes first).
+function withAbsoluteSources(content, base) {
+  const doc = new DOMParser().parseFromString(content, 'text/html');
+  const sources = doc.querySelectorAll('[src]');
+  if (sources.length === 0) return content;
+  for (const e of sources) {
+    try { e.setAttribute('src', new URL(e.getAttribute('src'), base).href); } catch (err) { /* left as written */ }
+  }
+  return doc.documentElement.outerHTML;
 }
 
 function linkTarget(href) {
@@ -764,6 +819,7 @@ function listen() {
 }
 
 async function start() {
+  fitToViewport(document.getElementById('phone'), {width: 16, height: 58});
   tick();
   setInterval(tick, 15000);
   document.getElementById('home').onclick = () => send({type: 'home'});

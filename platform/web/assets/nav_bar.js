@@ -53,7 +53,7 @@ function itemButton(item, side) {
 // The width an element takes for its whole text.
 function naturalWidth(e) {
   e.style.width = 'max-content';
-  const w = e.getBoundingClientRect().width;
+  const w = e.getBoundingClientRect().width / frameScale;
   e.style.width = '';
   return Math.ceil(w);
 }

@@ -26,3 +26,24 @@ function postEvent(event) {
     credentials: 'same-origin',
   });
 }
+
+// How much fitToViewport shrank the frame (1: not at all). What is measured on the screen (a text's width, a
+// pointer's travel) is divided by it before it is set as a length inside the frame.
+let frameScale = 1;
+
+// A viewport smaller than the phone (a phone's own browser, a small window) shrinks the whole frame to fit,
+// Home button included, rather than leave part of it below the fold; a larger one shows it at its own size.
+// `room` is what the page keeps around the frame ({width, height}: its margins). Returns the function that
+// fits it again, for a frame that changes its shape (a rotation).
+function fitToViewport(frame, room) {
+  const fit = () => {
+    frame.style.zoom = '';
+    const scale = Math.min(1, innerWidth / (frame.offsetWidth + room.width),
+                           innerHeight / (frame.offsetHeight + room.height));
+    frameScale = Math.max(scale, 0.3);
+    frame.style.zoom = frameScale < 1 ? String(frameScale) : '';
+  };
+  addEventListener('resize', fit);
+  fit();
+  return fit;
+}

@@ -61,7 +61,7 @@ function autoScroll(d) {
 function layoutDrag(d) {
   const {t, r} = d;
   const content = d.table.firstElementChild;
-  let offset = d.y - d.startY + (d.table.scrollTop - d.startScroll);
+  let offset = (d.y - d.startY) / frameScale + (d.table.scrollTop - d.startScroll);
   offset = Math.max(-r.y, Math.min(offset, content.offsetHeight - r.y - r.height));
   d.row.style.transform = `translateY(${offset}px)`;
   d.target = slotAt(t, r.y + r.height / 2 + offset) || d.target;
