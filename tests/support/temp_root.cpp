@@ -148,9 +148,8 @@ void TempRoot::installProgram(const fs::path& from) const {
                     fs::perm_options::add);
 }
 
-// One program answers to every stand-in's name, as it is installed into a device root.
 void TempRoot::installStandIn(const std::string& name) const {
-    copyIn(fs::path(buildDir()) / "outside/bin/standin", "/usr/bin/" + name);
+    installProgram(fs::path(buildDir()) / "outside/bin" / name);
 }
 
 void TempRoot::installStandIns() const {

@@ -91,8 +91,7 @@ class TempRoot {
     // A file or a folder (recursively) copied to a device path, replacing what is there.
     void copyIn(const std::filesystem::path& from, const std::string& devicePath) const;
 
-    // Programs in /usr/bin: any file, a stand-in command (the built program of outside/bin, under the
-    // command's name), a tool this project builds.
+    // Programs in /usr/bin: any file, a stand-in command (built in outside/bin), a tool this project builds.
     void installProgram(const std::filesystem::path& from) const;
     void installStandIn(const std::string& name) const;
     void installStandIns() const;  // every one
