@@ -35,16 +35,20 @@ foundation::Result<void> writePreferences(const plist::Dict& preferences) {
 foundation::Result<void> updatePreferences(const std::function<void(plist::Dict&)>& edit) {
     using foundation::ErrorCode;
     auto read = plist::readDictionary(kPreferencesPath);
-    auto* preferences = read.ok() ? read.value.get<plist::Dict>() : nullptr;
-    if (!preferences) {
+    const auto* file = read.ok() ? read.value.get<plist::Dict>() : nullptr;
+    if (!file) {
         makeWorldWritable();
         const ErrorCode code = read.state == plist::ReadState::Missing      ? ErrorCode::NotFound
                                : read.state == plist::ReadState::Unreadable ? ErrorCode::IO
                                                                             : ErrorCode::Corrupt;
         return foundation::Error::make(code, kPreferencesPath, "not a readable dictionary");
     }
-    edit(*preferences);
-    return writePreferences(*preferences);
+    // The file's own tree, copied whole: every key the edit does not touch keeps its value, kind and place.
+    plist::Dict preferences = *file;
+    edit(preferences);
+    auto status = plist::writeFileExactly(kPreferencesPath, plist::Value(std::move(preferences)), read.format);
+    makeWorldWritable();
+    return status;
 }
 
 void makeWorldWritable() {

@@ -25,18 +25,16 @@ inline void exerciseValue(const foundation::plist::Value& value, int depth) {
 inline void exercisePlist(const std::uint8_t* data, std::size_t size) {
     namespace plist = foundation::plist;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    std::optional<plist::Value> value = plist::parse(bytes);
-    if (!value) return;
-    // Whatever was read must be writable and readable again, in both formats: straight from the library's
-    // tree while nothing has been looked into, and from values of our own once they have.
-    auto roundTrips = [&] {
-        for (plist::Format format : {plist::Format::Binary, plist::Format::Xml}) {
-            if (!plist::parse(plist::serialize(*value, format))) std::abort();
-        }
-    };
-    roundTrips();
-    exerciseValue(*value, 0);
-    roundTrips();
+    std::optional<plist::View> view = plist::parse(bytes);
+    if (!view) return;
+    // Whatever was read must be writable and readable again, in both formats, and binary gives back the very
+    // value read.
+    exerciseValue(*view->value(), 0);
+    for (plist::Format format : {plist::Format::Binary, plist::Format::Xml}) {
+        std::optional<plist::View> back = plist::parse(plist::serialize(*view, format));
+        if (!back) std::abort();
+        if (format == plist::Format::Binary && !(*back == *view->value())) std::abort();
+    }
 }
 
 }  // namespace fuzzing

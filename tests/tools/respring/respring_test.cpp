@@ -90,12 +90,12 @@ TEST_F(RespringTest, Below40RebuildsSystemFromApplicationsAndKeepsEverythingElse
     root_.write("/Applications/Garbled.app/Info.plist", "not a property list");
     fs::create_directories(root_.real("/Applications/NoInfo.app"));
     writeBundle("Folder", info("com.maker.folder", "Folder"));  // not a bundle
-    const plist::Value before = *plist::parse(root_.read(kCache));
+    const plist::Value before = plist::parse(root_.read(kCache))->copy();
 
     EXPECT_EQ(respring(), 0);
     const std::string bytes = root_.read(kCache);
     EXPECT_EQ(bytes.compare(0, 6, "bplist"), 0) << "written back in the form it was read";
-    const plist::Value after = *plist::parse(bytes);
+    const plist::Value after = plist::parse(bytes)->copy();
     const plist::Dict& cache = *after.get<plist::Dict>();
     plist::Value expectedNotes = notes;
     expectedNotes.get<plist::Dict>()->insert_or_assign("Path", "/Applications/MobileNotes.app");
@@ -120,7 +120,7 @@ TEST_F(RespringTest, Below40MendsTextTheLibraryCouldNotWrite) {
     for (plist::Format format : {plist::Format::Binary, plist::Format::Xml}) {
         root_.write(kCache, plist::serialize(plist::Dict{{"System", plist::Dict{}}}, format));
         EXPECT_EQ(respring(), 0);
-        std::optional<plist::Value> cache = plist::parse(root_.read(kCache));
+        std::optional<plist::View> cache = plist::parse(root_.read(kCache));
         ASSERT_TRUE(cache) << "the rebuilt cache does not read back";
         const plist::Dict& entry = *cache->get<plist::Dict>()
                                         ->at("System")
