@@ -46,7 +46,8 @@ foundation::Result<void> updatePreferences(const std::function<void(plist::Dict&
     // The file's own tree, copied whole: every key the edit does not touch keeps its value, kind and place.
     plist::Dict preferences = *file;
     edit(preferences);
-    auto status = plist::writeFileExactly(kPreferencesPath, plist::Value(std::move(preferences)), read.format);
+    auto status =
+        plist::writeFileExactly(kPreferencesPath, plist::Value(std::move(preferences)), read.format);
     makeWorldWritable();
     return status;
 }

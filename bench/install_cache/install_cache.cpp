@@ -141,7 +141,8 @@ void measure(const char* format, const std::string& bytes, plist::Format ours) {
             seenTheirs = walkTheirs(node);
             plist_free(node);
         });
-    if (seenOurs != seenTheirs) std::printf("  the two walks saw different trees (%zu, %zu)\n", seenOurs, seenTheirs);
+    if (seenOurs != seenTheirs)
+        std::printf("  the two walks saw different trees (%zu, %zu)\n", seenOurs, seenTheirs);
 
     // Each write goes from a tree read just before it, ours and the library's in turn: a tree's place in
     // memory moves the library's writer by a third, and the tree read later lies better.

@@ -120,7 +120,8 @@ class Writer {
                 continue;
             }
             std::uint32_t c = static_cast<unsigned char>(text[i]) & (n == 1 ? 0x7f : 0xff >> (n + 1));
-            for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+            for (std::size_t k = 1; k < n; ++k)
+                c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
             if (c >= 0x10000) {
                 units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
                 units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3ff));

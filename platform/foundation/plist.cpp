@@ -113,8 +113,8 @@ std::string formatReal(double d) {
 std::string formatDate(double secondsSince2001) {
     const detail::Civil c = detail::civilOf(secondsSince2001);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04lld-%02d-%02d %02d:%02d:%02d +0000", static_cast<long long>(c.year),
-                  c.month, c.day, c.hour, c.minute, c.second);
+    std::snprintf(buffer, sizeof buffer, "%04lld-%02d-%02d %02d:%02d:%02d +0000",
+                  static_cast<long long>(c.year), c.month, c.day, c.hour, c.minute, c.second);
     return buffer;
 }
 

@@ -184,8 +184,8 @@ class View {
 
 enum class Format { Xml, Binary };
 
-// nullopt when the bytes are not a property list (malformed, truncated, empty, or holding a value no kind here
-// holds, such as an integer beyond 64 bits). Binary input is checked for sound structure first.
+// nullopt when the bytes are not a property list (malformed, truncated, empty, or holding a value no kind
+// here holds, such as an integer beyond 64 bits). Binary input is checked for sound structure first.
 std::optional<View> parse(std::string_view bytes);
 std::string serialize(const Value& value, Format format);
 std::string serialize(const View& view, Format format);

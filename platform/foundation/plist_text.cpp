@@ -54,7 +54,8 @@ Civil civilOf(double secondsSince2001) {
 
 std::int64_t secondsOf(const Civil& c) {
     const std::int64_t days =
-        daysFromCivil(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day)) - kDaysFrom1970To2001;
+        daysFromCivil(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day)) -
+        kDaysFrom1970To2001;
     return days * 86400 + c.hour * 3600 + c.minute * 60 + c.second;
 }
 

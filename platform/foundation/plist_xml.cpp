@@ -77,7 +77,8 @@ std::optional<Value> fromNode(plist_t node) {
         case PLIST_DATA: {
             std::uint64_t length = 0;
             const char* bytes = plist_get_data_ptr(node, &length);
-            return Value(Data{bytes ? std::vector<std::uint8_t>(bytes, bytes + length) : std::vector<std::uint8_t>()});
+            return Value(
+                Data{bytes ? std::vector<std::uint8_t>(bytes, bytes + length) : std::vector<std::uint8_t>()});
         }
         case PLIST_ARRAY: {
             Array array;
@@ -285,7 +286,8 @@ std::optional<Value> readXml(std::string_view terminated) {
 std::string writeXml(const Value& value) {
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n";
     appendValue(value, 0, &out);
     out += "</plist>\n";

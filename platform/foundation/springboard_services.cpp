@@ -68,8 +68,9 @@ void InstalledApplications::add(const plist::Dict& dict, std::vector<std::string
         const plist::Dict* info = value.get<plist::Dict>();
         if (!info || entries_.contains(bundleId)) continue;
         auto name = stringIn(*info, "CFBundleDisplayName");
-        entries_.emplace(bundleId, Entry{stringIn(*info, "Path"), name ? name : stringIn(*info, "CFBundleName"),
-                                         stringIn(*info, "CFBundleExecutable")});
+        entries_.emplace(bundleId,
+                         Entry{stringIn(*info, "Path"), name ? name : stringIn(*info, "CFBundleName"),
+                               stringIn(*info, "CFBundleExecutable")});
     }
 }
 

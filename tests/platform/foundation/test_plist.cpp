@@ -314,4 +314,3 @@ TEST(Plist, BinaryCountEndingAtTheOffsetTableIsRefused) {
     EXPECT_EQ(check(binaryList({"\x08", std::string("\xaf\x10\x01\x00", 4)}, 1)), (Check{true, true}));
     EXPECT_EQ(check(binaryList({"\x08", std::string("\xaf\x10\x03\x00", 4)}, 1)), (Check{false, false}));
 }
-

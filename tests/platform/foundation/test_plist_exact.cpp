@@ -39,8 +39,9 @@ std::string wideInteger(std::uint64_t high, std::uint64_t low) {
 }  // namespace
 
 TEST(PlistExact, IntegersOverBothWholeRangesKeepValueAndKind) {
-    const std::int64_t signedOnes[] = {std::numeric_limits<std::int64_t>::min(), -1, 0, 255, 256, 65535, 65536,
-                                       4294967295LL, 4294967296LL, std::numeric_limits<std::int64_t>::max()};
+    const std::int64_t signedOnes[] = {
+        std::numeric_limits<std::int64_t>::min(), -1, 0, 255, 256, 65535, 65536, 4294967295LL, 4294967296LL,
+        std::numeric_limits<std::int64_t>::max()};
     const std::uint64_t unsignedOnes[] = {std::uint64_t(1) << 63, std::numeric_limits<std::uint64_t>::max()};
     for (Format format : kBoth) {
         for (std::int64_t i : signedOnes) {
@@ -84,13 +85,19 @@ TEST(PlistExact, DatesFromYearOneTo9999ComeThroughBothForms) {
     EXPECT_EQ(*read, Value(Array{Date{kYear1}, Date{kLastSecondOf9999}, Date{kYear4001}}));
     EXPECT_EQ(describe(Date{kYear1}), "0001-01-01 00:00:00 +0000");
     EXPECT_EQ(describe(Date{kLastSecondOf9999 + 0.5}), "9999-12-31 23:59:59 +0000");
-    EXPECT_NE(serialize(Date{kYear1}, Format::Xml).find("<date>0001-01-01T00:00:00Z</date>"), std::string::npos);
+    EXPECT_NE(serialize(Date{kYear1}, Format::Xml).find("<date>0001-01-01T00:00:00Z</date>"),
+              std::string::npos);
 }
 
 TEST(PlistExact, RealsKeepNanInfinitiesMinusZeroAndEveryDigit) {
-    const double reals[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                            -std::numeric_limits<double>::infinity(), -0.0, 0.1, 1.0 / 3,
-                            std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()};
+    const double reals[] = {std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            -0.0,
+                            0.1,
+                            1.0 / 3,
+                            std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::max()};
     for (Format format : kBoth) {
         for (double d : reals) {
             std::optional<Value> back = reread(serialize(Array{d}, format));
@@ -126,7 +133,8 @@ TEST(PlistExact, UidsTextBeyondTheBasicPlaneAndLongDataComeThrough) {
 TEST(PlistView, AnOwnedCopyKeepsTheFilesKeyOrderWhenWrittenBack) {
     const std::string xml =
         "<plist version=\"1.0\"><dict><key>zeta</key><integer>1</integer><key>alpha</key><true/>"
-        "<key>mid</key><dict><key>y</key><string>b</string><key>x</key><string>a</string></dict></dict></plist>";
+        "<key>mid</key><dict><key>y</key><string>b</string><key>x</key><string>a</string></dict></dict></"
+        "plist>";
     std::optional<View> view = parse(xml);
     ASSERT_TRUE(view);
     Value copy = view->copy();
@@ -137,7 +145,8 @@ TEST(PlistView, AnOwnedCopyKeepsTheFilesKeyOrderWhenWrittenBack) {
         ASSERT_TRUE(back);
         std::string order;
         for (const auto& [key, item] : *back->get<Dict>()) order += key + " ";
-        for (const auto& [key, item] : *back->get<Dict>()->find("mid")->second.get<Dict>()) order += key + " ";
+        for (const auto& [key, item] : *back->get<Dict>()->find("mid")->second.get<Dict>())
+            order += key + " ";
         EXPECT_EQ(order, "zeta alpha mid new y x ");
     }
 }
@@ -177,8 +186,8 @@ TEST(PlistView, OneDocumentReadFromSeveralThreadsAtOnce) {
             int found = 0;
             for (int i = 0; i < 200; ++i) {
                 View path = system["com.example.app" + std::to_string(i)]["Path"];
-                found += path.get<std::string>() && *path.get<std::string>() == "/Applications/A" +
-                                                                                     std::to_string(i) + ".app";
+                found += path.get<std::string>() &&
+                         *path.get<std::string>() == "/Applications/A" + std::to_string(i) + ".app";
             }
             agreed[static_cast<std::size_t>(t)] =
                 found + (describe(*view->value()) == expected) + (view->copy() == file);

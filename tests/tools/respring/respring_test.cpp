@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "foundation/notify.h"
 #include "foundation/plist.h"
+#include "foundation/plist_exact.h"
 #include "foundation/runloop.h"
 #include "support/run.h"
 #include "support/temp_root.h"
@@ -106,6 +108,47 @@ TEST_F(RespringTest, Below40RebuildsSystemFromApplicationsAndKeepsEverythingElse
     EXPECT_EQ(output(), std::vector<std::string>{"3.2"});
     EXPECT_TRUE(root_.commandLines().empty());
     EXPECT_EQ(languageChanges(), 1);
+}
+
+// Entries respring does not own hold values at every extreme, in both of the cache's forms, and an
+// application's own Info.plist does too: the rebuild keeps each one exactly, with its kind, in its order.
+TEST_F(RespringTest, Below40KeepsEveryExtremeValueKindAndOrderItDoesNotOwn) {
+    root_.setSystemVersion("3.1.3");
+    const plist::Dict extremes = {{"Year4001", plist::Date{63113904000.0}},
+                                  {"Year1", plist::Date{-63113904000.0}},
+                                  {"June1900", plist::Date{-3174249600.0}},
+                                  {"Min", std::numeric_limits<std::int64_t>::min()},
+                                  {"Unsigned", std::numeric_limits<std::uint64_t>::max()},
+                                  {"NaN", std::numeric_limits<double>::quiet_NaN()},
+                                  {"MinusZero", -0.0},
+                                  {"Text\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+                                  {"Data", plist::Data{std::vector<std::uint8_t>(3000, 1)}}};
+    plist::Value app = extremes;
+    app.get<plist::Dict>()->insert_or_assign("CFBundleIdentifier", "com.maker.extreme");
+    writeBundle("Extreme.app", app);
+    for (plist::Format format : {plist::Format::Xml, plist::Format::Binary}) {
+        plist::Dict user = extremes;
+        if (format == plist::Format::Binary) user["Archive"] = plist::Uid{3};
+        const plist::Dict cache{{"Metadata", extremes}, {"System", plist::Dict{}}, {"User", user}};
+        root_.write(kCache, plist::serialize(cache, format));
+        EXPECT_EQ(respring(), 0);
+        std::optional<plist::View> after = plist::parse(root_.read(kCache));
+        ASSERT_TRUE(after);
+        EXPECT_EQ(plist::formatOf(root_.read(kCache)), format);
+        std::string order;
+        for (const auto& [key, value] : *after->get<plist::Dict>()) order += key + " ";
+        EXPECT_EQ(order, "Metadata System User ");
+        EXPECT_EQ((*after)["Metadata"], plist::Value(extremes));
+        EXPECT_EQ((*after)["User"], plist::Value(user));
+        plist::Value expected = app;
+        expected.get<plist::Dict>()->insert_or_assign("Path", "/Applications/Extreme.app");
+        expected.get<plist::Dict>()->insert_or_assign("ApplicationType", "System");
+        EXPECT_EQ((*after)["System"]["com.maker.extreme"], expected);
+        std::string appOrder;
+        for (const auto& [key, value] : *(*after)["System"]["com.maker.extreme"].get<plist::Dict>())
+            appOrder += key + " ";
+        EXPECT_EQ(appOrder.substr(0, 9), "Year4001 ");
+    }
 }
 
 TEST_F(RespringTest, Below40MendsTextTheLibraryCouldNotWrite) {
