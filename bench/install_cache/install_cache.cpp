@@ -66,6 +66,10 @@ std::size_t lookInto(const plist::View& view) {
         for (std::size_t i = 0; i < array->size(); ++i) seen += lookInto(view[i]);
     } else if (const std::string* text = view.get<std::string>()) {
         seen += text->size();
+    } else if (const std::int64_t* i = view.get<std::int64_t>()) {
+        seen += static_cast<std::uint64_t>(*i) & 1;
+    } else if (const bool* b = view.get<bool>()) {
+        seen += *b;
     }
     return seen;
 }

@@ -175,6 +175,9 @@ class View {
     const Value* value() const { return node_.get(); }
     // An owned copy, for a caller that keeps or changes it.
     Value copy() const { return node_ ? *node_ : Value(); }
+    // The same, taken from a view that is the only one into its file (a file just read) without copying;
+    // otherwise a copy. The view is empty afterwards.
+    Value take() &&;
     bool operator==(const Value& other) const { return node_ && *node_ == other; }
 
   private:

@@ -120,7 +120,16 @@ bool Value::operator==(const Value& other) const {
     return v == other.v;
 }
 
-View::View(Value value) : node_(std::make_shared<const Value>(std::move(value))) {}
+// The file's tree is made as a changeable value and only ever reached through const: take() may move out of
+// it once no other view can see it.
+View::View(Value value) : node_(std::make_shared<Value>(std::move(value))) {}
+
+Value View::take() && {
+    std::shared_ptr<const Value> node = std::move(node_);
+    if (!node) return Value();
+    if (node.use_count() != 1) return *node;
+    return std::move(*const_cast<Value*>(node.get()));
+}
 
 std::optional<Kind> View::kind() const {
     if (!node_) return std::nullopt;

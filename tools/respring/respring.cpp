@@ -40,13 +40,14 @@ std::optional<plist::Dict> systemApplications() {
         const std::string bundle = std::string(kApplications) + "/" + name;
         plist::ReadResult info = plist::readDictionary(bundle + "/Info.plist");
         if (!info.ok()) continue;
-        plist::Dict dict = *info.value.get<plist::Dict>();
+        plist::Value taken = std::move(info.value).take();
+        plist::Dict& dict = *taken.get<plist::Dict>();
         auto identifier = dict.find("CFBundleIdentifier");
         if (identifier == dict.end() || !identifier->second.is<std::string>()) continue;
         const std::string key = *identifier->second.get<std::string>();
         dict["Path"] = bundle;
         dict["ApplicationType"] = "System";
-        system[key] = std::move(dict);
+        system[key] = std::move(taken);
     }
     return system;
 }
@@ -58,7 +59,7 @@ void rebuildByHand() {
     if (!file || !file->is<plist::Dict>()) return;
     // The file's own tree, copied whole: only "System" changes, every other entry keeps its value, kind and
     // place.
-    plist::Value cache = file->copy();
+    plist::Value cache = std::move(*file).take();
     plist::Dict& entries = *cache.get<plist::Dict>();
     auto system = entries.find("System");
     if (system == entries.end() || !system->second.is<plist::Dict>()) return;

@@ -167,6 +167,12 @@ TEST(PlistView, PartsOutliveTheWholeAndCopiesChangeAlone) {
     Value copy = part.copy();
     copy.get<Array>()->push_back("more");
     EXPECT_EQ(part.copy(), Value(Array{"a", 1}));
+    // Taking from a view others share copies; the last one moves out.
+    View other = part;
+    EXPECT_EQ(std::move(part).take(), Value(Array{"a", 1}));
+    EXPECT_FALSE(part);
+    EXPECT_EQ(other, Value(Array{"a", 1}));
+    EXPECT_EQ(std::move(other).take(), Value(Array{"a", 1}));
 }
 
 TEST(PlistView, OneDocumentReadFromSeveralThreadsAtOnce) {
