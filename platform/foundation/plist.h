@@ -40,19 +40,20 @@ class Dict {
     Dict() = default;
     Dict(std::initializer_list<Entry> entries);
 
-    iterator begin() { return entries_.begin(); }
-    iterator end() { return entries_.end(); }
-    const_iterator begin() const { return entries_.begin(); }
-    const_iterator end() const { return entries_.end(); }
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    // Defined below, once Value is complete.
+    iterator begin();
+    iterator end();
+    const_iterator begin() const;
+    const_iterator end() const;
+    std::size_t size() const;
+    bool empty() const;
 
     iterator find(std::string_view key);
     const_iterator find(std::string_view key) const;
     // The value at `key`; throws std::out_of_range when missing, as a standard map does.
     Value& at(std::string_view key);
     const Value& at(std::string_view key) const;
-    bool contains(std::string_view key) const { return positionOf(key) != entries_.size(); }
+    bool contains(std::string_view key) const;
     std::size_t count(std::string_view key) const { return contains(key) ? 1 : 0; }
     // The value at `key`, added at the end (an empty string) when missing.
     Value& operator[](std::string_view key);
@@ -61,7 +62,7 @@ class Dict {
     std::pair<iterator, bool> emplace(std::string_view key, Value value);
     std::size_t erase(std::string_view key);
     void clear();
-    void reserve(std::size_t n) { entries_.reserve(n); }
+    void reserve(std::size_t n);
 
     // Same keys with equal values, in any order.
     bool operator==(const Dict& other) const;
@@ -148,6 +149,31 @@ struct Value {
     Storage v;
 };
 
+inline Dict::iterator Dict::begin() {
+    return entries_.begin();
+}
+inline Dict::iterator Dict::end() {
+    return entries_.end();
+}
+inline Dict::const_iterator Dict::begin() const {
+    return entries_.begin();
+}
+inline Dict::const_iterator Dict::end() const {
+    return entries_.end();
+}
+inline std::size_t Dict::size() const {
+    return entries_.size();
+}
+inline bool Dict::empty() const {
+    return entries_.empty();
+}
+inline bool Dict::contains(std::string_view key) const {
+    return positionOf(key) != entries_.size();
+}
+inline void Dict::reserve(std::size_t n) {
+    entries_.reserve(n);
+}
+
 // A read-only view of a node of a parsed file. The file's values are one immutable tree shared by every view
 // into it; a view keeps the tree alive. Nothing changes it, so views (and the values they point at) may be
 // read from any number of threads at once. An empty view (a failed read, a missing key) has no kind and
@@ -163,16 +189,20 @@ class View {
     bool is() const {
         return node_ && node_->is<T>();
     }
+    // A pointer into the file, valid while a view into it lives: so never taken from a temporary view.
     template <class T>
-    const T* get() const {
+    const T* get() const& {
         return node_ ? node_->get<T>() : nullptr;
     }
+    template <class T>
+    const T* get() const&& = delete;
     // The node at `key` of a dictionary, sharing this file; empty when missing or not a dictionary.
     View operator[](std::string_view key) const;
     // The element at `index` of an array; empty when out of range or not an array.
     View operator[](std::size_t index) const;
     // The node itself; valid while this view (or another into the same file) lives. Null for an empty view.
-    const Value* value() const { return node_.get(); }
+    const Value* value() const& { return node_.get(); }
+    const Value* value() const&& = delete;
     // An owned copy, for a caller that keeps or changes it.
     Value copy() const { return node_ ? *node_ : Value(); }
     // The same, taken from a view that is the only one into its file (a file just read) without copying;

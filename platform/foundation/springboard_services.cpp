@@ -56,8 +56,9 @@ std::optional<std::string> infoString(const std::optional<std::string>& path,
 InstalledApplications InstalledApplications::load() {
     InstalledApplications apps;
     auto read = plist::readDictionary(kCachePath);
-    if (const auto* system = read.value["System"].get<plist::Dict>()) apps.add(*system, &apps.systemIds_);
-    if (const auto* user = read.value["User"].get<plist::Dict>()) apps.add(*user, &apps.userIds_);
+    const plist::View system = read.value["System"], user = read.value["User"];
+    if (const auto* dict = system.get<plist::Dict>()) apps.add(*dict, &apps.systemIds_);
+    if (const auto* dict = user.get<plist::Dict>()) apps.add(*dict, &apps.userIds_);
     return apps;
 }
 

@@ -163,7 +163,7 @@ TEST(PlistView, PartsOutliveTheWholeAndCopiesChangeAlone) {
     ASSERT_TRUE(part);
     EXPECT_EQ(part.kind(), Kind::Array);
     EXPECT_EQ(part.get<std::string>(), nullptr);
-    EXPECT_EQ(*part[1].value(), Value(1));
+    EXPECT_EQ(part[1], Value(1));
     Value copy = part.copy();
     copy.get<Array>()->push_back("more");
     EXPECT_EQ(part.copy(), Value(Array{"a", 1}));

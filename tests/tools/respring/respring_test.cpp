@@ -145,8 +145,8 @@ TEST_F(RespringTest, Below40KeepsEveryExtremeValueKindAndOrderItDoesNotOwn) {
         expected.get<plist::Dict>()->insert_or_assign("ApplicationType", "System");
         EXPECT_EQ((*after)["System"]["com.maker.extreme"], expected);
         std::string appOrder;
-        for (const auto& [key, value] : *(*after)["System"]["com.maker.extreme"].get<plist::Dict>())
-            appOrder += key + " ";
+        const plist::View stored = (*after)["System"]["com.maker.extreme"];
+        for (const auto& [key, value] : *stored.get<plist::Dict>()) appOrder += key + " ";
         EXPECT_EQ(appOrder.substr(0, 9), "Year4001 ");
     }
 }
