@@ -6,11 +6,8 @@
 namespace togglepane::carrier {
 
 std::optional<std::string> currentName() {
-    auto preferences = springboard::readPreferences();
-    if (!preferences) return std::nullopt;
-    auto it = preferences->find(kCarrierKey);
-    if (it == preferences->end()) return std::nullopt;
-    if (const auto* text = it->second.get<std::string>()) return *text;
+    const foundation::plist::View carrier = springboard::readPreferences()[kCarrierKey];
+    if (const auto* text = carrier.get<std::string>()) return *text;
     return std::nullopt;
 }
 

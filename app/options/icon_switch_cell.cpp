@@ -90,11 +90,8 @@ bool killswitchBlocked() {
 }
 
 bool carrierDeleted() {
-    auto preferences = springboard::readPreferences();
-    if (!preferences) return false;
-    auto it = preferences->find("SBFakeCarrier");
-    if (it == preferences->end()) return false;
-    const auto* text = it->second.get<std::string>();
+    const foundation::plist::View carrier = springboard::readPreferences()["SBFakeCarrier"];
+    const auto* text = carrier.get<std::string>();
     return text && *text == " ";
 }
 

@@ -18,12 +18,8 @@ plist::Format currentFormat() {
 
 }  // namespace
 
-std::optional<plist::Dict> readPreferences() {
-    auto result = plist::readDictionary(kPreferencesPath);
-    if (!result.ok()) return std::nullopt;
-    const auto* dict = result.value.get<plist::Dict>();
-    if (!dict) return std::nullopt;
-    return *dict;
+plist::View readPreferences() {
+    return plist::readDictionary(kPreferencesPath).value;
 }
 
 foundation::Result<void> writePreferences(const plist::Dict& preferences) {
@@ -35,16 +31,21 @@ foundation::Result<void> writePreferences(const plist::Dict& preferences) {
 foundation::Result<void> updatePreferences(const std::function<void(plist::Dict&)>& edit) {
     using foundation::ErrorCode;
     auto read = plist::readDictionary(kPreferencesPath);
-    auto* preferences = read.ok() ? read.value.get<plist::Dict>() : nullptr;
-    if (!preferences) {
+    const auto* file = read.ok() ? read.value.get<plist::Dict>() : nullptr;
+    if (!file) {
         makeWorldWritable();
         const ErrorCode code = read.state == plist::ReadState::Missing      ? ErrorCode::NotFound
                                : read.state == plist::ReadState::Unreadable ? ErrorCode::IO
                                                                             : ErrorCode::Corrupt;
         return foundation::Error::make(code, kPreferencesPath, "not a readable dictionary");
     }
-    edit(*preferences);
-    return writePreferences(*preferences);
+    // The file's own tree, copied whole: every key the edit does not touch keeps its value, kind and place.
+    plist::Dict preferences = *file;
+    edit(preferences);
+    auto status =
+        plist::writeFileExactly(kPreferencesPath, plist::Value(std::move(preferences)), read.format);
+    makeWorldWritable();
+    return status;
 }
 
 void makeWorldWritable() {
@@ -54,11 +55,9 @@ void makeWorldWritable() {
 }
 
 bool boolValue(const char* key) {
-    auto preferences = readPreferences();
-    if (!preferences) return false;
-    auto it = preferences->find(key);
-    if (it == preferences->end()) return false;
-    const plist::Value& v = it->second;
+    const plist::View found = readPreferences()[key];
+    if (!found) return false;
+    const plist::Value& v = *found.value();
     if (const bool* b = v.get<bool>()) return *b;
     if (const std::int64_t* i = v.get<std::int64_t>()) return *i != 0;
     if (const double* d = v.get<double>()) return *d != 0;

@@ -11,9 +11,10 @@ namespace togglepane::springboard {
 
 inline constexpr const char* kPreferencesPath = "/var/mobile/Library/Preferences/com.apple.springboard.plist";
 
-// The file's dictionary; nullopt when it is missing, unreadable or not a dictionary. A caller never writes
-// back a dictionary it could not read, so a damaged file is never replaced by an empty one.
-std::optional<foundation::plist::Dict> readPreferences();
+// The file's dictionary, read-only; an empty view when it is missing, unreadable or not a dictionary. A
+// caller never writes back a dictionary it could not read, so a damaged file is never replaced by an empty
+// one.
+foundation::plist::View readPreferences();
 
 // Writes the dictionary atomically, then sets mode 0666. The file keeps its own form (XML or binary) unless
 // XML cannot give a value back exactly (control characters, fractions of a second): then it becomes binary,

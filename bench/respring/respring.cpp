@@ -1,9 +1,14 @@
 // respring's cache step below 4.0 (RebuildCache on a 3.1.3 device) with 1,000 bundles in /Applications,
-// against the floor of reading and parsing the same 1,000 Info.plist files. The target is at most 1.5 times
-// the floor: listing, writing the cache back and syncing it may cost half as much again as the reading.
+// against the floor of reading and parsing the same 1,000 Info.plist files (target 1.5 times: listing,
+// writing the cache back and syncing it may cost half as much again as the reading), and against its peer:
+// the same steps written with libplist alone, ending in the same synced write (target 1.15 times).
 #include "respring.h"
 
+#include <plist/plist.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "common/bench_util.h"
@@ -46,6 +51,51 @@ void makeDevice() {
                                         plist::Format::Binary));
 }
 
+// The rebuild with libplist's tree throughout: read the cache, list /Applications, read each Info.plist,
+// set its two keys, store it by identifier, and write the cache back in its own form, atomically and synced.
+void rebuildWithLibplist() {
+    foundation::Result<std::string> bytes = foundation::files::read(kCache);
+    if (!bytes) return;
+    plist_t cache = nullptr;
+    plist_from_memory(bytes->data(), static_cast<uint32_t>(bytes->size()), &cache);
+    if (!cache || plist_get_node_type(cache) != PLIST_DICT) return;
+    plist_t old = plist_dict_get_item(cache, "System");
+    foundation::Result<std::vector<std::string>> names = foundation::files::list("/Applications");
+    if (!old || plist_get_node_type(old) != PLIST_DICT || !names) {
+        plist_free(cache);
+        return;
+    }
+    plist_t system = plist_new_dict();
+    for (const std::string& name : *names) {
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".app") != 0) continue;
+        const std::string bundle = "/Applications/" + name;
+        foundation::Result<std::string> infoBytes = foundation::files::read(bundle + "/Info.plist");
+        if (!infoBytes) continue;
+        plist_t info = nullptr;
+        plist_from_memory(infoBytes->data(), static_cast<uint32_t>(infoBytes->size()), &info);
+        plist_t id = info && plist_get_node_type(info) == PLIST_DICT
+                         ? plist_dict_get_item(info, "CFBundleIdentifier")
+                         : nullptr;
+        if (!id || plist_get_node_type(id) != PLIST_STRING) {
+            if (info) plist_free(info);
+            continue;
+        }
+        char* key = nullptr;
+        plist_get_string_val(id, &key);
+        plist_dict_set_item(info, "Path", plist_new_string(bundle.c_str()));
+        plist_dict_set_item(info, "ApplicationType", plist_new_string("System"));
+        plist_dict_set_item(system, key, info);
+        std::free(key);
+    }
+    plist_dict_set_item(cache, "System", system);
+    char* out = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(cache, &out, &length);
+    foundation::ignore(foundation::files::writeAtomic(kCache, std::string_view(out, length)));
+    std::free(out);
+    plist_free(cache);
+}
+
 }  // namespace
 
 int main() {
@@ -57,7 +107,10 @@ int main() {
         for (int i = 0; i < kBundles; ++i)
             (void)plist::readDictionary("/Applications/" + bundleName(i) + "/Info.plist");
     });
-    double ours = bench::bestMs(kRounds, [] { RebuildCache(); });
+    const auto [ours, peer] = bench::bestMsEach(
+        kRounds, [] { RebuildCache(); }, rebuildWithLibplist);
+    // The peer wrote last: the cache checked below is respring's own.
+    RebuildCache();
 
     plist::ReadResult cache = plist::readDictionary(kCache);
     const plist::Dict* system = nullptr;
@@ -66,6 +119,7 @@ int main() {
         if (it != cache.value.get<plist::Dict>()->end()) system = it->second.get<plist::Dict>();
     }
     bench::report("respring rebuild (1000 bundles)", ours, "read Info.plists", floor, 1.5);
+    bench::report("respring rebuild (1000 bundles)", ours, "libplist alone", peer, 1.15);
     if (!system || system->size() != kBundles) {
         std::printf("respring rebuild: the cache holds %zu applications, not %d\n",
                     system ? system->size() : 0, kBundles);

@@ -7,8 +7,8 @@ namespace foundation::plist {
 
 // True when every object reachable from the top one lies inside the buffer, references stay in range, no
 // container contains itself, nesting stays shallow and the expanded value stays small. `writesAsRead`, when
-// given, tells whether every text is UTF-8 without a NUL byte (ASCII, or UTF-16 without surrogates or U+0000)
-// and no object is a uid: the library's tree of such a file needs no mending before it is written again.
+// given, tells whether every text is plain (ASCII without a NUL byte, or UTF-16 without surrogates or U+0000)
+// and no object is a uid.
 bool binaryLooksSound(std::string_view bytes, bool* writesAsRead = nullptr);
 
 }  // namespace foundation::plist

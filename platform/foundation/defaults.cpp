@@ -97,7 +97,7 @@ void Defaults::load() {
     loaded_ = true;
     plist::ReadResult result = plist::readDictionary(path_);
     if (result.ok()) {
-        values_ = std::move(*result.value.get<plist::Dict>());
+        values_ = std::move(*std::move(result.value).take().get<plist::Dict>());
     } else if (result.state == plist::ReadState::Malformed) {
         logWithPrefix("preferences file " + path_ + " is not a property list; reading it as empty");
     }
@@ -165,7 +165,7 @@ Result<void> Defaults::synchronize() {
     plist::Dict merged;
     switch (disk.state) {
         case plist::ReadState::Ok:
-            merged = std::move(*disk.value.get<plist::Dict>());
+            merged = *disk.value.get<plist::Dict>();
             break;
         case plist::ReadState::Missing:
             break;

@@ -68,7 +68,7 @@ std::optional<std::string> readDeviceString(const Device& device, const char* fi
     std::shared_ptr<const Device::RootDescriptor> root = openRootDescriptor(device);
     if (!root) return std::nullopt;
     Result<std::string> bytes = files::readAt(root->fd, file);
-    std::optional<plist::Value> value = bytes ? plist::parse(*bytes) : std::nullopt;
+    std::optional<plist::View> value = bytes ? plist::parse(*bytes) : std::nullopt;
     const plist::Dict* dict = value ? value->get<plist::Dict>() : nullptr;
     if (!dict) return std::nullopt;
     auto it = dict->find(key);

@@ -1,12 +1,24 @@
-// Property lists (XML and binary) through libplist: one value type for every kind the format holds.
+// Property lists (XML and binary): an owned value type for every kind the formats hold, and a read-only view
+// of a parsed file that several threads may share.
+//
+// Every value comes through a read and a write exactly. libplist 2.2 (the one the system ships) cannot give
+// that through its interface: its date call hands out 32-bit seconds and whole microseconds, its integer call
+// does not tell a negative number from an unsigned one above 2^63, its writer takes dates only as 32-bit
+// seconds and writes no unsigned integer above 2^63, no XML date before year 1000 in four digits and no -0,
+// and its binary reader refuses 128-bit integers. So binary files are read and written here, from the bytes
+// the structure check walked; XML is read by the library, with integers above 2^63 and dates taken from its
+// text form of the node, and written here.
 #pragma once
 #include <cstdint>
-#include <map>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -16,26 +28,80 @@ namespace foundation::plist {
 
 struct Value;
 using Array = std::vector<Value>;
-using Dict = std::map<std::string, Value>;
-// Binary files keep microseconds, XML files whole seconds (the format's text form has no fraction).
+
+// A dictionary in its keys' order: the file's order for one that was read, insertion order for one built.
+// Keys are unique; setting a key that is there keeps its place. Change values through iteration, never keys.
+class Dict {
+  public:
+    using Entry = std::pair<std::string, Value>;
+    using iterator = std::vector<Entry>::iterator;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    Dict() = default;
+    Dict(std::initializer_list<Entry> entries);
+
+    // Defined below, once Value is complete.
+    iterator begin();
+    iterator end();
+    const_iterator begin() const;
+    const_iterator end() const;
+    std::size_t size() const;
+    bool empty() const;
+
+    iterator find(std::string_view key);
+    const_iterator find(std::string_view key) const;
+    // The value at `key`; throws std::out_of_range when missing, as a standard map does.
+    Value& at(std::string_view key);
+    const Value& at(std::string_view key) const;
+    bool contains(std::string_view key) const;
+    std::size_t count(std::string_view key) const { return contains(key) ? 1 : 0; }
+    // The value at `key`, added at the end (an empty string) when missing.
+    Value& operator[](std::string_view key);
+    void insert_or_assign(std::string_view key, Value value);
+    // Adds at the end when missing; returns the entry and whether it was added.
+    std::pair<iterator, bool> emplace(std::string_view key, Value value);
+    std::size_t erase(std::string_view key);
+    void clear();
+    void reserve(std::size_t n);
+
+    // Same keys with equal values, in any order.
+    bool operator==(const Dict& other) const;
+
+  private:
+    // Small dictionaries are searched in place; larger ones keep an index from key to position.
+    static constexpr std::size_t kIndexedFrom = 16;
+    std::size_t positionOf(std::string_view key) const;
+    void rebuildIndex();
+
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
+};
+
+// A point in time as seconds since 2001-01-01 00:00:00 UTC (the platform's reference date). A double is
+// exact for both forms: binary files store this very double, XML files whole seconds, and every whole second
+// from year 1 to 9999 is a double.
 struct Date {
-    double secondsSince2001 = 0;  // the platform's reference date
-    bool operator==(const Date&) const = default;
+    double secondsSince2001 = 0;
+    bool operator==(const Date& other) const;
 };
 struct Data {
     std::vector<std::uint8_t> bytes;
     bool operator==(const Data&) const = default;
 };
+// A reference of keyed archives. Only binary files hold it as its own kind; XML writes it as the dictionary
+// {"CF$UID": n}, which reads back as that dictionary.
+struct Uid {
+    std::uint64_t value = 0;
+    bool operator==(const Uid&) const = default;
+};
+
+enum class Kind { String, Integer, Unsigned, Real, Boolean, Date, Data, Array, Dict, Uid };
 
 namespace detail {
-struct Document;
-// A value still held in the library's tree of a file that was read: the tree stays alive while any value
-// refers to it, and is never changed.
-struct Unread {
-    std::shared_ptr<const Document> document;
-    void* node = nullptr;
-    bool operator==(const Unread&) const = default;
-};
 template <class T, class... Kinds>
 constexpr std::size_t indexIn(const std::variant<Kinds...>*) {
     std::size_t i = 0;
@@ -44,15 +110,14 @@ constexpr std::size_t indexIn(const std::variant<Kinds...>*) {
 }
 }  // namespace detail
 
-// A value read from bytes keeps the library's tree and takes its containers out of it one level at a time, on
-// first access; a value read and written again without being looked into goes back to the library as it is
-// (its keys in the file's order). Since looking into a value changes what it holds, a value that is still
-// unread must not be read from two threads at once, unlike a standard container.
+// An owned value. Integers from -2^63 to 2^63-1 are std::int64_t; only those above are std::uint64_t, so
+// each integer has one kind. Equality is exact: a NaN equals a NaN, -0 differs from 0.
 struct Value {
     Value() : v(std::string()) {}
     Value(std::string s) : v(std::move(s)) {}
     Value(const char* s) : v(std::string(s)) {}
     Value(std::int64_t i) : v(i) {}
+    Value(std::uint64_t u);
     Value(int i) : v(std::int64_t(i)) {}
     Value(double d) : v(d) {}
     Value(bool b) : v(b) {}
@@ -60,74 +125,110 @@ struct Value {
     Value(Data d) : v(std::move(d)) {}
     Value(Array a) : v(std::move(a)) {}
     Value(Dict d) : v(std::move(d)) {}
-    explicit Value(detail::Unread unread) : v(std::move(unread)) {}
+    Value(Uid u) : v(u) {}
 
     template <class T>
     bool is() const {
-        constexpr std::size_t index = detail::indexIn<T>(static_cast<Storage*>(nullptr));
-        return unread() ? unreadKind() == index : v.index() == index;
+        return v.index() == detail::indexIn<T>(static_cast<Storage*>(nullptr));
     }
     template <class T>
     const T* get() const {
-        readIn();
         return std::get_if<T>(&v);
     }
     template <class T>
     T* get() {
-        readIn();
         return std::get_if<T>(&v);
     }
+    Kind kind() const { return static_cast<Kind>(v.index()); }
     bool operator==(const Value& other) const;
 
-    // The library's node this value still reads from, or null once it holds its own.
-    const detail::Unread* unreadPart() const { return std::get_if<detail::Unread>(&v); }
+  private:
+    // In the order of Kind.
+    using Storage =
+        std::variant<std::string, std::int64_t, std::uint64_t, double, bool, Date, Data, Array, Dict, Uid>;
+    Storage v;
+};
+
+inline Dict::iterator Dict::begin() {
+    return entries_.begin();
+}
+inline Dict::iterator Dict::end() {
+    return entries_.end();
+}
+inline Dict::const_iterator Dict::begin() const {
+    return entries_.begin();
+}
+inline Dict::const_iterator Dict::end() const {
+    return entries_.end();
+}
+inline std::size_t Dict::size() const {
+    return entries_.size();
+}
+inline bool Dict::empty() const {
+    return entries_.empty();
+}
+inline bool Dict::contains(std::string_view key) const {
+    return positionOf(key) != entries_.size();
+}
+inline void Dict::reserve(std::size_t n) {
+    entries_.reserve(n);
+}
+
+// A read-only view of a node of a parsed file. The file's values are one immutable tree shared by every view
+// into it; a view keeps the tree alive. Nothing changes it, so views (and the values they point at) may be
+// read from any number of threads at once. An empty view (a failed read, a missing key) has no kind and
+// gives null for every get.
+class View {
+  public:
+    View() = default;
+    explicit View(Value value);
+
+    explicit operator bool() const { return node_ != nullptr; }
+    std::optional<Kind> kind() const;
+    template <class T>
+    bool is() const {
+        return node_ && node_->is<T>();
+    }
+    // A pointer into the file, valid while a view into it lives: so never taken from a temporary view.
+    template <class T>
+    const T* get() const& {
+        return node_ ? node_->get<T>() : nullptr;
+    }
+    template <class T>
+    const T* get() const&& = delete;
+    // The node at `key` of a dictionary, sharing this file; empty when missing or not a dictionary.
+    View operator[](std::string_view key) const;
+    // The element at `index` of an array; empty when out of range or not an array.
+    View operator[](std::size_t index) const;
+    // The node itself; valid while this view (or another into the same file) lives. Null for an empty view.
+    const Value* value() const& { return node_.get(); }
+    const Value* value() const&& = delete;
+    // An owned copy, for a caller that keeps or changes it.
+    Value copy() const { return node_ ? *node_ : Value(); }
+    // The same, taken from a view that is the only one into its file (a file just read) without copying;
+    // otherwise a copy. The view is empty afterwards.
+    Value take() &&;
+    bool operator==(const Value& other) const { return node_ && *node_ == other; }
 
   private:
-    using Storage =
-        std::variant<std::string, std::int64_t, double, bool, Date, Data, Array, Dict, detail::Unread>;
-    bool unread() const { return std::holds_alternative<detail::Unread>(v); }
-    void readIn() const {
-        if (unread()) readUnread();
-    }
-    void readUnread() const;
-    std::size_t unreadKind() const;
-
-    mutable Storage v;
+    View(std::shared_ptr<const Value> file, const Value* node) : node_(std::move(file), node) {}
+    std::shared_ptr<const Value> node_;
 };
 
 enum class Format { Xml, Binary };
 
-// nullopt when the bytes are not a property list (malformed, truncated, empty). Binary input is checked for
-// sound structure first; text that is not UTF-8 is written as U+FFFD and stops at a NUL byte.
-std::optional<Value> parse(std::string_view bytes);
-// The same, reading a string in place: its own terminator ends the text for the library's XML reader, so the
-// bytes are not copied first.
-std::optional<Value> parse(const std::string& bytes);
-std::optional<Value> parse(const char* bytes);
+// nullopt when the bytes are not a property list (malformed, truncated, empty, or holding a value no kind
+// here holds, such as an integer beyond 64 bits). Binary input is checked for sound structure first.
+std::optional<View> parse(std::string_view bytes);
 std::string serialize(const Value& value, Format format);
-
-// The bytes the library writes for a value, in the buffer it wrote them to: what files are written from, with
-// no copy. Empty when the value could not be encoded.
-class Encoding {
-  public:
-    Encoding(const Value& value, Format format);
-    ~Encoding();
-    Encoding(const Encoding&) = delete;
-    Encoding& operator=(const Encoding&) = delete;
-
-    std::string_view bytes() const { return bytes_ ? std::string_view(bytes_, length_) : std::string_view(); }
-
-  private:
-    std::unique_ptr<void, void (*)(void*)> built_;
-    Format format_;
-    char* bytes_ = nullptr;
-    std::uint32_t length_ = 0;
-};
+std::string serialize(const View& view, Format format);
 
 enum class ReadState { Ok, Missing, Malformed, Unreadable };
 struct ReadResult {
     ReadState state = ReadState::Missing;
-    Value value;
+    View value;
+    // The form the file was in, for writing it back as it was.
+    Format format = Format::Xml;
     bool ok() const { return state == ReadState::Ok; }
 };
 // Reads a property list file at a device path.
@@ -136,11 +237,12 @@ ReadResult readFile(std::string_view devicePath);
 ReadResult readDictionary(std::string_view devicePath);
 // Writes the whole file atomically (temporary file in the same directory, synced, renamed, directory synced).
 Result<void> writeFile(std::string_view devicePath, const Value& value, Format format);
+Result<void> writeFile(std::string_view devicePath, const View& view, Format format);
 
 // The object formatted as "%@" formats it: strings as themselves, integers in decimal, reals as "%.16g"
 // prints them ("2.5", "0.1", "1e+20"), booleans "1"/"0", dates as "2001-01-01 00:00:00 +0000", data as
 // "<01020304 05>", arrays and dictionaries in the platform's description syntax ("(\n    a,\n    b\n)",
-// "{\n    key = value;\n}"; nested strings other than plain words are quoted).
+// "{\n    key = value;\n}", keys sorted; nested strings other than plain words are quoted).
 std::string describe(const Value& value);
 
 // String array helper: the strings of an array value, other elements skipped; empty for a non-array.

@@ -23,58 +23,38 @@ bool xmlTextCarries(std::string_view text) {
 }
 
 // Whether XML keeps every value as it is, found by one walk over the tree: text it can carry, dates in whole
-// seconds (the text form has no fraction), and reals that are whole numbers (the only ones whose text form
-// is certain to read back as the same number).
+// seconds from year 1 to 9999 (the text form has no fraction and four digits), and no uid (XML writes it as
+// the dictionary {"CF$UID": n}, which reads back as a dictionary).
 bool xmlCarries(const Value& value) {
-    if (const auto* text = value.get<std::string>()) return xmlTextCarries(*text);
-    if (const auto* date = value.get<Date>())
-        return date->secondsSince2001 == std::trunc(date->secondsSince2001);
-    if (const auto* real = value.get<double>()) return std::isfinite(*real) && *real == std::trunc(*real);
-    if (const auto* array = value.get<Array>()) {
-        for (const auto& item : *array)
-            if (!xmlCarries(item)) return false;
+    constexpr double kYear1 = -63113904000.0, kYear10000 = 252423993600.0;
+    switch (value.kind()) {
+        case Kind::String:
+            return xmlTextCarries(*value.get<std::string>());
+        case Kind::Date: {
+            const double s = value.get<Date>()->secondsSince2001;
+            return s == std::trunc(s) && s >= kYear1 && s < kYear10000;
+        }
+        case Kind::Uid:
+            return false;
+        case Kind::Array:
+            for (const auto& item : *value.get<Array>())
+                if (!xmlCarries(item)) return false;
+            return true;
+        case Kind::Dict: {
+            const Dict& dict = *value.get<Dict>();
+            for (const auto& [key, item] : dict)
+                if (!xmlTextCarries(key) || !xmlCarries(item)) return false;
+            return true;
+        }
+        default:
+            return true;
     }
-    if (const auto* dict = value.get<Dict>()) {
-        for (const auto& [key, item] : *dict)
-            if (!xmlTextCarries(key) || !xmlCarries(item)) return false;
-    }
-    return true;
-}
-
-bool sameKind(const Value& a, const Value& b) {
-    return a.is<std::string>() == b.is<std::string>() && a.is<std::int64_t>() == b.is<std::int64_t>() &&
-           a.is<double>() == b.is<double>() && a.is<bool>() == b.is<bool>() && a.is<Date>() == b.is<Date>() &&
-           a.is<Data>() == b.is<Data>() && a.is<Array>() == b.is<Array>() && a.is<Dict>() == b.is<Dict>();
-}
-
-// Equality in which a NaN equals a NaN: a file holding one must not look unwritable.
-bool same(const Value& a, const Value& b) {
-    if (!sameKind(a, b)) return false;
-    if (const auto* x = a.get<double>()) {
-        const double y = *b.get<double>();
-        return *x == y || (std::isnan(*x) && std::isnan(y));
-    }
-    if (const auto* x = a.get<Array>()) {
-        const Array& y = *b.get<Array>();
-        if (x->size() != y.size()) return false;
-        for (std::size_t i = 0; i < x->size(); ++i)
-            if (!same((*x)[i], y[i])) return false;
-        return true;
-    }
-    if (const auto* x = a.get<Dict>()) {
-        const Dict& y = *b.get<Dict>();
-        if (x->size() != y.size()) return false;
-        for (auto i = x->begin(), j = y.begin(); i != x->end(); ++i, ++j)
-            if (i->first != j->first || !same(i->second, j->second)) return false;
-        return true;
-    }
-    return a == b;
 }
 
 bool carries(const Value& value, Format format) {
     if (format == Format::Xml && !xmlCarries(value)) return false;
-    std::optional<Value> back = parse(serialize(value, format));
-    return back && same(*back, value);
+    std::optional<View> back = parse(serialize(value, format));
+    return back && *back->value() == value;
 }
 
 }  // namespace
@@ -100,7 +80,7 @@ Result<void> writeFileExactly(std::string_view devicePath, const Value& value, F
     if (!format) {
         // Logged as the file layer logs a failed write: the callers of these files report nothing else.
         Error failed = Error::make(ErrorCode::InvalidArgument, std::string(devicePath),
-                                   "a value cannot be written exactly (text with a NUL byte or not UTF-8)")
+                                   "a value cannot be written exactly (text that is not UTF-8)")
                            .during("write");
         log("Failed to " + failed.message());
         return failed;

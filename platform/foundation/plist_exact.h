@@ -14,14 +14,13 @@ namespace foundation::plist {
 Format formatOf(std::string_view bytes);
 
 // `preferred` when that form carries `value` exactly; otherwise the other form when it does; nullopt when
-// neither does (text holding a NUL byte or bytes that are not UTF-8). The XML form cannot carry control
-// characters other than tab and line feed, a carriage return, U+FFFE or U+FFFF, nor fractions of a second.
+// neither does (text that is not UTF-8). The XML form cannot carry control characters other than tab and line
+// feed, a carriage return, U+FFFE or U+FFFF, fractions of a second, dates outside years 1 to 9999, nor uids.
 std::optional<Format> exactFormat(const Value& value, Format preferred);
 
 // For large files that must be written even when no form is exact (a cache rebuilt from what is installed):
-// `preferred`, unless that is XML and a value needs binary (text XML cannot carry, a fraction of a second,
-// a real that is not a whole number). Found without a trial encoding; bytes that are not UTF-8 are written
-// as U+FFFD in either form.
+// `preferred`, unless that is XML and a value needs binary (text XML cannot carry, a date it cannot write, a
+// uid). Found without a trial encoding; bytes that are not UTF-8 are written as U+FFFD in either form.
 Format closestFormat(const Value& value, Format preferred);
 
 // Writes `value` atomically in the form exactFormat chooses; writes nothing and fails when no form carries

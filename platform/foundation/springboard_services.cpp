@@ -29,16 +29,26 @@ std::optional<std::string> roleName(const std::string& role) {
     return std::nullopt;
 }
 
-const std::string* stringIn(const plist::Dict& dict, const char* key) {
+std::optional<std::string> stringIn(const plist::Dict& dict, const char* key) {
     auto it = dict.find(key);
-    return it == dict.end() ? nullptr : it->second.get<std::string>();
+    const std::string* text = it == dict.end() ? nullptr : it->second.get<std::string>();
+    if (!text) return std::nullopt;
+    return *text;
 }
 
-plist::Dict dictionaryIn(plist::Dict& dict, const char* key) {
-    auto it = dict.find(key);
-    if (it == dict.end()) return {};
-    if (auto* inner = it->second.get<plist::Dict>()) return std::move(*inner);
-    return {};
+// The first of `keys` that is a string in the bundle's Info.plist, else `cached`: the bundle's own file is
+// what the home screen shows; the cache's copy may be older.
+std::optional<std::string> infoString(const std::optional<std::string>& path,
+                                      std::initializer_list<const char*> keys,
+                                      const std::optional<std::string>& cached) {
+    if (path) {
+        auto read = plist::readDictionary(*path + "/Info.plist");
+        if (const auto* info = read.value.get<plist::Dict>()) {
+            for (const char* key : keys)
+                if (auto value = stringIn(*info, key)) return value;
+        }
+    }
+    return cached;
 }
 
 }  // namespace
@@ -46,70 +56,53 @@ plist::Dict dictionaryIn(plist::Dict& dict, const char* key) {
 InstalledApplications InstalledApplications::load() {
     InstalledApplications apps;
     auto read = plist::readDictionary(kCachePath);
-    if (auto* cache = read.ok() ? read.value.get<plist::Dict>() : nullptr) {
-        apps.system_ = dictionaryIn(*cache, "System");
-        apps.user_ = dictionaryIn(*cache, "User");
-    }
+    const plist::View system = read.value["System"], user = read.value["User"];
+    if (const auto* dict = system.get<plist::Dict>()) apps.add(*dict, &apps.systemIds_);
+    if (const auto* dict = user.get<plist::Dict>()) apps.add(*dict, &apps.userIds_);
     return apps;
 }
 
-std::vector<std::string> InstalledApplications::keysOf(const plist::Dict& dict) {
-    std::vector<std::string> keys;
-    keys.reserve(dict.size());
-    for (const auto& [key, value] : dict) keys.push_back(key);
-    return keys;
+void InstalledApplications::add(const plist::Dict& dict, std::vector<std::string>* ids) {
+    ids->reserve(dict.size());
+    for (const auto& [bundleId, value] : dict) {
+        ids->push_back(bundleId);
+        const plist::Dict* info = value.get<plist::Dict>();
+        if (!info || entries_.contains(bundleId)) continue;
+        auto name = stringIn(*info, "CFBundleDisplayName");
+        entries_.emplace(bundleId,
+                         Entry{stringIn(*info, "Path"), name ? name : stringIn(*info, "CFBundleName"),
+                               stringIn(*info, "CFBundleExecutable")});
+    }
 }
 
-const plist::Dict* InstalledApplications::entry(const std::string& bundleId) const {
-    for (const plist::Dict* dict : {&system_, &user_}) {
-        auto it = dict->find(bundleId);
-        if (it != dict->end()) return it->second.get<plist::Dict>();
-    }
-    return nullptr;
+const InstalledApplications::Entry* InstalledApplications::entry(const std::string& bundleId) const {
+    auto it = entries_.find(bundleId);
+    return it == entries_.end() ? nullptr : &it->second;
 }
 
 std::optional<std::string> InstalledApplications::bundlePath(const std::string& bundleId) const {
-    const plist::Dict* info = entry(bundleId);
-    const std::string* path = info ? stringIn(*info, "Path") : nullptr;
-    if (!path) return std::nullopt;
-    return *path;
-}
-
-std::optional<std::string> InstalledApplications::infoString(const std::string& bundleId,
-                                                             std::initializer_list<const char*> keys) const {
-    const plist::Dict* cached = entry(bundleId);
-    if (!cached) return std::nullopt;
-    // The bundle's own Info.plist is what the home screen shows; the cache's copy may be older.
-    if (auto path = bundlePath(bundleId)) {
-        auto read = plist::readDictionary(*path + "/Info.plist");
-        if (auto* info = read.ok() ? read.value.get<plist::Dict>() : nullptr) {
-            for (const char* key : keys)
-                if (const std::string* value = stringIn(*info, key)) return *value;
-        }
-    }
-    for (const char* key : keys)
-        if (const std::string* value = stringIn(*cached, key)) return *value;
-    return std::nullopt;
+    const Entry* found = entry(bundleId);
+    return found ? found->path : std::nullopt;
 }
 
 std::optional<std::string> InstalledApplications::localizedName(const std::string& displayId) const {
-    if (entry(displayId)) return infoString(displayId, {"CFBundleDisplayName", "CFBundleName"});
+    if (const Entry* found = entry(displayId))
+        return infoString(found->path, {"CFBundleDisplayName", "CFBundleName"}, found->name);
     auto role = splitRoleIdentifier(displayId);
     if (!role || !entry(role->bundleId)) return std::nullopt;
     return roleName(role->role);
 }
 
 std::optional<std::string> InstalledApplications::executablePath(const std::string& displayId) const {
-    std::string bundleId = displayId;
-    if (!entry(bundleId)) {
+    const Entry* found = entry(displayId);
+    if (!found) {
         auto role = splitRoleIdentifier(displayId);
-        if (!role || !entry(role->bundleId)) return std::nullopt;
-        bundleId = role->bundleId;
+        found = role ? entry(role->bundleId) : nullptr;
+        if (!found) return std::nullopt;
     }
-    auto path = bundlePath(bundleId);
-    auto executable = infoString(bundleId, {"CFBundleExecutable"});
-    if (!path || !executable || executable->empty()) return std::nullopt;
-    return *path + "/" + *executable;
+    auto executable = infoString(found->path, {"CFBundleExecutable"}, found->executable);
+    if (!found->path || !executable || executable->empty()) return std::nullopt;
+    return *found->path + "/" + *executable;
 }
 
 std::optional<RoleIdentifier> splitRoleIdentifier(const std::string& displayId) {

@@ -3,7 +3,8 @@
 // bundle's own Info.plist; the roles of multi-role system applications ("com.apple.mobileipod-AudioPlayer")
 // are named by their role.
 #pragma once
-#include <initializer_list>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +23,8 @@ class InstalledApplications {
         "/var/mobile/Library/Caches/com.apple.mobile.installation.plist";
 
     // Bundle identifiers of the "System" and "User" dictionaries, in their enumeration order.
-    std::vector<std::string> systemIdentifiers() const { return keysOf(system_); }
-    std::vector<std::string> userIdentifiers() const { return keysOf(user_); }
+    const std::vector<std::string>& systemIdentifiers() const { return systemIds_; }
+    const std::vector<std::string>& userIdentifiers() const { return userIds_; }
 
     // Installation directory ("Path") of a bundle identifier; "System" wins over "User".
     std::optional<std::string> bundlePath(const std::string& bundleId) const;
@@ -35,14 +36,16 @@ class InstalledApplications {
     std::optional<std::string> executablePath(const std::string& displayId) const;
 
   private:
-    static std::vector<std::string> keysOf(const plist::Dict& dict);
-    const plist::Dict* entry(const std::string& bundleId) const;
-    // The first of `keys` that is a string, in the bundle's Info.plist, else in its cache entry.
-    std::optional<std::string> infoString(const std::string& bundleId,
-                                          std::initializer_list<const char*> keys) const;
+    // What a cache entry says about its bundle: plain copies, so that the set may be shared between threads.
+    struct Entry {
+        std::optional<std::string> path, name, executable;  // name: CFBundleDisplayName, else CFBundleName
+    };
+    void add(const plist::Dict& dict, std::vector<std::string>* ids);
+    const Entry* entry(const std::string& bundleId) const;
 
-    plist::Dict system_;
-    plist::Dict user_;
+    std::vector<std::string> systemIds_, userIds_;
+    // By bundle identifier; an identifier in both dictionaries has its "System" entry.
+    std::map<std::string, Entry, std::less<>> entries_;
 };
 
 // A display identifier of a role: "<bundle identifier>-<role>", split at the last hyphen. None for a plain

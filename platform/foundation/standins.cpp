@@ -90,13 +90,9 @@ int ifconfig(const Args& args, Output& output) {
 }
 
 // A job's label: the Label key of its description, else its file name without ".plist".
-std::string labelOf(const std::string& jobFile, const plist::Value& description) {
-    if (const plist::Dict* dict = description.get<plist::Dict>()) {
-        auto label = dict->find("Label");
-        if (label != dict->end() && label->second.is<std::string>() &&
-            !label->second.get<std::string>()->empty())
-            return *label->second.get<std::string>();
-    }
+std::string labelOf(const std::string& jobFile, const plist::View& description) {
+    const plist::View label = description["Label"];
+    if (const std::string* text = label.get<std::string>(); text && !text->empty()) return *text;
     std::string name = jobFile.substr(jobFile.rfind('/') + 1);
     if (name.size() > 6 && name.compare(name.size() - 6, 6, ".plist") == 0) name.resize(name.size() - 6);
     return name;

@@ -102,7 +102,7 @@ TEST(FAULTS_SUITE(KillDuringWrites), SpringBoardFileHoldsOldOrNewDictionary) {
         [&] {
             auto now = togglepane::springboard::readPreferences();
             ASSERT_TRUE(now) << "SpringBoard's file does not parse";
-            EXPECT_TRUE(*now == dictFor(0) || *now == dictFor(1));
+            EXPECT_TRUE(now == plist::Value(dictFor(0)) || now == plist::Value(dictFor(1)));
         });
 }
 

@@ -25,18 +25,18 @@ inline void exerciseValue(const foundation::plist::Value& value, int depth) {
 inline void exercisePlist(const std::uint8_t* data, std::size_t size) {
     namespace plist = foundation::plist;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    std::optional<plist::Value> value = plist::parse(bytes);
-    if (!value) return;
-    // Whatever was read must be writable and readable again, in both formats: straight from the library's
-    // tree while nothing has been looked into, and from values of our own once they have.
-    auto roundTrips = [&] {
-        for (plist::Format format : {plist::Format::Binary, plist::Format::Xml}) {
-            if (!plist::parse(plist::serialize(*value, format))) std::abort();
-        }
-    };
-    roundTrips();
-    exerciseValue(*value, 0);
-    roundTrips();
+    std::optional<plist::View> view = plist::parse(bytes);
+    if (!view) return;
+    // Whatever was read must be writable and readable again, in both formats; and binary, once text that is
+    // not UTF-8 has been mended, gives back the very value it was written from.
+    exerciseValue(*view->value(), 0);
+    for (plist::Format format : {plist::Format::Binary, plist::Format::Xml}) {
+        std::optional<plist::View> back = plist::parse(plist::serialize(*view, format));
+        if (!back) std::abort();
+        if (format != plist::Format::Binary) continue;
+        std::optional<plist::View> again = plist::parse(plist::serialize(*back, format));
+        if (!again || !(*again == *back->value())) std::abort();
+    }
 }
 
 }  // namespace fuzzing

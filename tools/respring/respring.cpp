@@ -42,13 +42,14 @@ std::optional<plist::Dict> systemApplications() {
         const std::string bundle = std::string(kApplications) + "/" + name;
         plist::ReadResult info = plist::readDictionary(bundle + "/Info.plist");
         if (!info.ok()) continue;
-        plist::Dict& dict = *info.value.get<plist::Dict>();
+        plist::Value taken = std::move(info.value).take();
+        plist::Dict& dict = *taken.get<plist::Dict>();
         auto identifier = dict.find("CFBundleIdentifier");
         if (identifier == dict.end() || !identifier->second.is<std::string>()) continue;
         const std::string key = *identifier->second.get<std::string>();
         dict["Path"] = bundle;
         dict["ApplicationType"] = "System";
-        system[key] = std::move(info.value);
+        system[key] = std::move(taken);
     }
     return system;
 }
@@ -56,9 +57,12 @@ std::optional<plist::Dict> systemApplications() {
 void rebuildByHand() {
     foundation::Result<std::string> bytes = foundation::files::read(kCachePath);
     if (!bytes) return;
-    std::optional<plist::Value> cache = plist::parse(*bytes);
-    if (!cache || !cache->is<plist::Dict>()) return;
-    plist::Dict& entries = *cache->get<plist::Dict>();
+    std::optional<plist::View> file = plist::parse(*bytes);
+    if (!file || !file->is<plist::Dict>()) return;
+    // The file's own tree, copied whole: only "System" changes, every other entry keeps its value, kind and
+    // place.
+    plist::Value cache = std::move(*file).take();
+    plist::Dict& entries = *cache.get<plist::Dict>();
     auto system = entries.find("System");
     if (system == entries.end() || !system->second.is<plist::Dict>()) return;
     // A missing or unreadable /Applications is a failed listing, not an empty one: the cache keeps its old
@@ -70,7 +74,7 @@ void rebuildByHand() {
     // application's information holds what XML cannot carry (control characters, fractions of a second).
     // A path that is not UTF-8 fits no form exactly; the other applications are not held back for it.
     foundation::ignore(
-        plist::writeFile(kCachePath, *cache, plist::closestFormat(*cache, plist::formatOf(*bytes))));
+        plist::writeFile(kCachePath, cache, plist::closestFormat(cache, plist::formatOf(*bytes))));
 }
 
 void reportRestart(const foundation::Result<void>& restarted) {

@@ -112,10 +112,53 @@ TEST_F(SpringBoardFileTest, EachFileKeepsItsOwnFormUntilXmlCannotHoldAValue) {
                                                       "B"));
 }
 
+// Values at every extreme both forms hold, beside the keys the options change: each rewrite keeps them
+// exactly, with their kinds, in their order, in the file's own form.
+TEST_F(SpringBoardFileTest, EveryWriterKeepsEveryExtremeValueKindAndOrder) {
+    app_test::installGraphicsServices(root);
+    plist::Dict extremes = {{"SBDistantFuture", plist::Date{63113904000.0}},  // 4001-01-01
+                            {"SBYearOne", plist::Date{-63113904000.0}},
+                            {"SBJune1900", plist::Date{-3174249600.0}},
+                            {"SBLastSecond", plist::Date{252423993599.0}},  // 9999-12-31 23:59:59
+                            {"SBMin", std::numeric_limits<std::int64_t>::min()},
+                            {"SBMax", std::numeric_limits<std::int64_t>::max()},
+                            {"SBUnsigned", std::numeric_limits<std::uint64_t>::max()},
+                            {"SBNaN", std::numeric_limits<double>::quiet_NaN()},
+                            {"SBMinusInfinity", -std::numeric_limits<double>::infinity()},
+                            {"SBMinusZero", -0.0},
+                            {"SBThird", 1.0 / 3},
+                            {"SB\xf0\x9f\x98\x80", "beyond \xf0\x9f\x98\x80 the plane"},
+                            {"SBData", plist::Data{std::vector<std::uint8_t>(5000, 0x7e)}}};
+    for (plist::Format form : {plist::Format::Xml, plist::Format::Binary}) {
+        plist::Dict file = extremes;
+        if (form == plist::Format::Binary) {
+            file["SBArchiveRoot"] = plist::Uid{12};
+            file["SBFraction"] = plist::Date{-1.0 / 3};
+        }
+        writeFile(file, form);
+        for (const auto& label : kWriters) {
+            flip(label);
+            togglepane::carrier::setName(label);
+            EXPECT_EQ(format(), form) << label;
+            auto read = plist::readDictionary(kSpringBoard);
+            ASSERT_TRUE(read.ok());
+            std::vector<std::string> order;
+            for (const auto& [key, value] : *read.value.get<plist::Dict>()) {
+                if (!file.contains(key)) continue;
+                order.push_back(key);
+                EXPECT_EQ(value, file.at(key)) << key << " after " << label;
+            }
+            std::vector<std::string> expected;
+            for (const auto& [key, value] : file) expected.push_back(key);
+            EXPECT_EQ(order, expected) << label;
+        }
+    }
+}
+
 TEST_F(SpringBoardFileTest, AValueNoFormCarriesLeavesTheFileAsItWas) {
     writeFile(others(), plist::Format::Binary);
     const std::string before = root.read(kSpringBoard);
-    togglepane::carrier::setName(std::string("cut\0off", 7));
+    togglepane::carrier::setName("not UTF-8 \xff");
     EXPECT_EQ(root.read(kSpringBoard), before);
     bool logged = false;
     for (const auto& line : logs)

@@ -54,6 +54,13 @@ std::string textObject(int type, const std::string& bytes) {
     return object + bytes;
 }
 
+// What a caller keeping the data gets: an owned copy of the parsed file.
+std::optional<Value> reread(std::string_view bytes) {
+    std::optional<View> view = parse(bytes);
+    if (!view) return std::nullopt;
+    return view->copy();
+}
+
 struct Check {
     bool sound;
     bool writesAsRead;
@@ -72,7 +79,7 @@ TEST(Plist, EveryKindRoundTripsInBothFormats) {
     for (Format format : {Format::Xml, Format::Binary}) {
         std::string bytes = serialize(everyKind(), format);
         ASSERT_FALSE(bytes.empty());
-        std::optional<Value> back = parse(bytes);
+        std::optional<Value> back = reread(bytes);
         ASSERT_TRUE(back) << (format == Format::Xml ? "xml" : "binary");
         EXPECT_EQ(*back, everyKind());
     }
@@ -80,17 +87,17 @@ TEST(Plist, EveryKindRoundTripsInBothFormats) {
 }
 
 TEST(Plist, FractionalAndNegativeDatesSurviveBinary) {
-    for (double when : {-99.5, 12345.75, -1.0e8 - 0.25, 0.0}) {
-        std::optional<Value> back = parse(serialize(Array{Date{when}}, Format::Binary));
+    for (double when : {-99.5, 12345.75, -1.0e8 - 0.25, 0.0, 1.0 / 3, -63113904000.0 + 1e-3, 2.5e11 + 0.1}) {
+        std::optional<Value> back = reread(serialize(Array{Date{when}}, Format::Binary));
         ASSERT_TRUE(back);
-        EXPECT_NEAR(back->get<Array>()->at(0).get<Date>()->secondsSince2001, when, 1e-6) << when;
+        EXPECT_EQ(back->get<Array>()->at(0).get<Date>()->secondsSince2001, when) << when;
     }
 }
 
 TEST(Plist, ScalarTopLevelValues) {
     for (const Value& value : {Value("text"), Value(7), Value(true), Value(Array{})}) {
         for (Format format : {Format::Xml, Format::Binary}) {
-            std::optional<Value> back = parse(serialize(value, format));
+            std::optional<Value> back = reread(serialize(value, format));
             ASSERT_TRUE(back);
             EXPECT_EQ(*back, value);
         }
@@ -116,7 +123,7 @@ TEST(Plist, EveryTruncationOfAValidFileIsRefusedOrParsed) {
     for (Format format : {Format::Xml, Format::Binary}) {
         std::string full = serialize(everyKind(), format);
         for (size_t n = 0; n < full.size(); ++n) {
-            std::optional<Value> value = parse(full.substr(0, n));
+            std::optional<Value> value = reread(full.substr(0, n));
             // A binary list is only whole with its trailer. A cut XML list parses only when no more than its
             // closing tags were lost, and then holds the whole value, never a part of it.
             if (format == Format::Binary) {
@@ -147,7 +154,7 @@ TEST(Plist, BinaryWithACycleOrBadReferencesIsRefused) {
     fine += '\x08';
     std::string fineTrailer = trailer;
     fineTrailer[31] = 9;
-    std::optional<Value> empty = parse(fine + fineTrailer);
+    std::optional<Value> empty = reread(fine + fineTrailer);
     ASSERT_TRUE(empty);
     EXPECT_EQ(*empty, Value(Array{}));
 }
@@ -166,9 +173,9 @@ TEST(Plist, DeepestValueABinaryFileMayHoldAlsoReadsBackAsText) {
     // the innermost value's own tag, and must still be read back.
     Value deep = "leaf";
     for (int i = 0; i < 256; ++i) deep = Array{deep};
-    std::optional<Value> fromBinary = parse(serialize(deep, Format::Binary));
+    std::optional<Value> fromBinary = reread(serialize(deep, Format::Binary));
     ASSERT_TRUE(fromBinary);
-    EXPECT_EQ(parse(serialize(*fromBinary, Format::Xml)), fromBinary);
+    EXPECT_EQ(reread(serialize(*fromBinary, Format::Xml)), fromBinary);
     EXPECT_FALSE(parse(serialize(Array{deep}, Format::Binary)));  // one level more is refused
 }
 
@@ -178,12 +185,12 @@ TEST(Plist, RepeatedKeysAndLongListsReadInFileOrder) {
     const std::string xml =
         "<plist version=\"1.0\"><dict><key>b</key><integer>1</integer><key>a</key><integer>2</integer>"
         "<key>b</key><integer>3</integer></dict></plist>";
-    EXPECT_EQ(parse(xml), Value(Dict{{"a", 2}, {"b", 3}}));
+    EXPECT_EQ(reread(xml), Value(Dict{{"a", 2}, {"b", 3}}));
     for (Format format : {Format::Xml, Format::Binary})
-        EXPECT_EQ(parse(serialize(*parse(xml), format)), Value(Dict{{"a", 2}, {"b", 3}}));
+        EXPECT_EQ(reread(serialize(*reread(xml), format)), Value(Dict{{"a", 2}, {"b", 3}}));
     Array many;
     for (int i = 0; i < 5000; ++i) many.emplace_back(i);
-    EXPECT_EQ(parse(serialize(many, Format::Binary)), Value(many));
+    EXPECT_EQ(reread(serialize(many, Format::Binary)), Value(many));
 }
 
 TEST(Plist, EachBinaryFileIsCheckedAfresh) {
@@ -191,9 +198,9 @@ TEST(Plist, EachBinaryFileIsCheckedAfresh) {
     // objects than it keeps marks for): nothing one file left behind may decide the next.
     Array big(300000);
     for (size_t i = 0; i < big.size(); ++i) big[i] = Value(static_cast<std::int64_t>(i));
-    EXPECT_EQ(parse(serialize(big, Format::Binary)), Value(big));
+    EXPECT_EQ(reread(serialize(big, Format::Binary)), Value(big));
     const Value shared = Array{Dict{{"key", 1}}, Dict{{"key", 2}}};
-    EXPECT_EQ(parse(serialize(shared, Format::Binary)), shared);
+    EXPECT_EQ(reread(serialize(shared, Format::Binary)), shared);
 
     std::string cyclic("bplist00\xa1\x00", 10);  // one array whose only element is itself
     cyclic += '\x08';
@@ -204,7 +211,7 @@ TEST(Plist, EachBinaryFileIsCheckedAfresh) {
     trailer[31] = 10;
     EXPECT_FALSE(parse(cyclic + trailer));
     EXPECT_FALSE(parse(cyclic + trailer));
-    EXPECT_EQ(parse(serialize(shared, Format::Binary)), shared);
+    EXPECT_EQ(reread(serialize(shared, Format::Binary)), shared);
 }
 
 TEST(Plist, DescribeFormatsAsThePlatformDoes) {
@@ -243,23 +250,23 @@ TEST(Plist, ReadFileReportsMissingMalformedAndWrongKind) {
     ASSERT_TRUE(writeFile("/dict.plist", everyKind(), Format::Binary));
     ReadResult dict = readDictionary("/dict.plist");
     ASSERT_TRUE(dict.ok());
-    EXPECT_EQ(dict.value, everyKind());
+    EXPECT_EQ(*dict.value.value(), everyKind());
     EXPECT_EQ(readFile("/").state, ReadState::Unreadable);
 }
 
 TEST(Plist, TextThatIsNotUtf8IsWrittenReadably) {
+    // Binary carries a NUL byte; XML cannot, and writes U+FFFD for it as for every byte that is not UTF-8.
     Value odd = Dict{{"bad\xff", Array{"a\xa8z", std::string("cut\0here", 8)}}};
-    for (Format format : {Format::Xml, Format::Binary}) {
-        std::optional<Value> back = parse(serialize(odd, format));
-        ASSERT_TRUE(back);
-        EXPECT_EQ(*back, Value(Dict{{"bad\xef\xbf\xbd", Array{"a\xef\xbf\xbdz", "cut"}}}));
-    }
+    const std::string mended = "bad\xef\xbf\xbd", bad = "a\xef\xbf\xbdz";
+    EXPECT_EQ(reread(serialize(odd, Format::Binary)),
+              Value(Dict{{mended, Array{bad, std::string("cut\0here", 8)}}}));
+    EXPECT_EQ(reread(serialize(odd, Format::Xml)), Value(Dict{{mended, Array{bad, "cut\xef\xbf\xbdhere"}}}));
 }
 
 TEST(Plist, BinaryKeyHoldingANulByteIsRefused) {
     // { "a\0": true } written by hand: the library would assert on this key.
     EXPECT_FALSE(parse(binaryList({"\xd1\x01\x02", std::string("\x52\x61\x00", 3), "\x09"})));
-    std::optional<Value> fine = parse(binaryList({"\xd1\x01\x02", "\x52\x61\x62", "\x09"}));
+    std::optional<Value> fine = reread(binaryList({"\xd1\x01\x02", "\x52\x61\x62", "\x09"}));
     ASSERT_TRUE(fine);
     EXPECT_EQ(*fine, Value(Dict{{"ab", true}}));
 }
@@ -306,76 +313,4 @@ TEST(Plist, BinaryCountEndingAtTheOffsetTableIsRefused) {
     // An array of one, then of three, whose references would reach into the table.
     EXPECT_EQ(check(binaryList({"\x08", std::string("\xaf\x10\x01\x00", 4)}, 1)), (Check{true, true}));
     EXPECT_EQ(check(binaryList({"\x08", std::string("\xaf\x10\x03\x00", 4)}, 1)), (Check{false, false}));
-}
-
-namespace {
-
-// The kinds a value answers to, one letter each, in the order of the value type's kinds.
-std::string kindsOf(const Value& value) {
-    std::string kinds;
-    kinds += value.is<std::string>() ? 's' : '-';
-    kinds += value.is<std::int64_t>() ? 'i' : '-';
-    kinds += value.is<double>() ? 'r' : '-';
-    kinds += value.is<bool>() ? 'b' : '-';
-    kinds += value.is<Date>() ? 't' : '-';
-    kinds += value.is<Data>() ? 'd' : '-';
-    kinds += value.is<Array>() ? 'a' : '-';
-    kinds += value.is<Dict>() ? 'k' : '-';
-    return kinds;
-}
-
-}  // namespace
-
-TEST(Plist, ValuesReadFromBytesActAsTheirOwnWhenLookedIntoInPart) {
-    for (Format format : {Format::Xml, Format::Binary}) {
-        const std::string bytes = serialize(everyKind(), format);
-        // What an unread value says it is matches what it holds once read, for every kind (each one read
-        // as a file of its own, so that it is the unread top of it).
-        const Value all = everyKind();
-        for (const auto& [key, item] : *all.get<Dict>()) {
-            std::optional<Value> unread = parse(serialize(item, format));
-            ASSERT_TRUE(unread && unread->unreadPart()) << key;
-            const std::string before = kindsOf(*unread);
-            (void)unread->get<Dict>();
-            EXPECT_FALSE(unread->unreadPart()) << key;
-            EXPECT_EQ(before, kindsOf(*unread)) << key;
-            EXPECT_EQ(before, kindsOf(item)) << key;
-        }
-        // Written back unread, in either form, and after a change deep inside one part.
-        for (Format other : {Format::Xml, Format::Binary}) {
-            EXPECT_EQ(parse(serialize(*parse(bytes), other)), everyKind());
-            Value changed = *parse(bytes);
-            Value* nested = &changed.get<Dict>()->at("dict");
-            nested->get<Dict>()->at("nested").get<Array>()->push_back("z");
-            Value expected = everyKind();
-            expected.get<Dict>()->at("dict").get<Dict>()->at("nested").get<Array>()->push_back("z");
-            EXPECT_EQ(parse(serialize(changed, other)), expected);
-        }
-        // A part outlives the value it was read from, and a copy changes alone.
-        Value part;
-        {
-            std::optional<Value> whole = parse(bytes);
-            part = whole->get<Dict>()->at("array");
-        }
-        EXPECT_EQ(part, everyKind().get<Dict>()->at("array"));
-        std::optional<Value> original = parse(bytes);
-        Value copy = *original;
-        copy.get<Dict>()->erase("string");
-        EXPECT_EQ(*original, everyKind());
-        EXPECT_NE(copy, everyKind());
-    }
-}
-
-TEST(Plist, TextNeedingMendingIsMendedWhenWrittenBackUnread) {
-    // { "ab": "\xa8" } with its text as a one-byte string that is not UTF-8, written by hand; and the same
-    // in XML, where no character reference is involved.
-    const std::string binary = binaryList({"\xd1\x01\x02", "\x52\x61\x62", "\x51\xa8"});
-    const std::string xml = "<plist version=\"1.0\"><dict><key>ab</key><string>\xa8</string></dict></plist>";
-    for (const std::string& bytes : {binary, xml}) {
-        for (Format format : {Format::Xml, Format::Binary}) {
-            std::optional<Value> back = parse(serialize(*parse(bytes), format));
-            ASSERT_TRUE(back);
-            EXPECT_EQ(*back, Value(Dict{{"ab", "\xef\xbf\xbd"}}));
-        }
-    }
 }

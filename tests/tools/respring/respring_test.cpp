@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "foundation/notify.h"
 #include "foundation/plist.h"
+#include "foundation/plist_exact.h"
 #include "foundation/runloop.h"
 #include "support/run.h"
 #include "support/temp_root.h"
@@ -95,12 +97,12 @@ TEST_F(RespringTest, Below40RebuildsSystemFromApplicationsAndKeepsEverythingElse
     root_.write("/Applications/Garbled.app/Info.plist", "not a property list");
     fs::create_directories(root_.real("/Applications/NoInfo.app"));
     writeBundle("Folder", info("com.maker.folder", "Folder"));  // not a bundle
-    const plist::Value before = *plist::parse(root_.read(kCache));
+    const plist::Value before = plist::parse(root_.read(kCache))->copy();
 
     EXPECT_EQ(respring(), 0);
     const std::string bytes = root_.read(kCache);
     EXPECT_EQ(bytes.compare(0, 6, "bplist"), 0) << "written back in the form it was read";
-    const plist::Value after = *plist::parse(bytes);
+    const plist::Value after = plist::parse(bytes)->copy();
     const plist::Dict& cache = *after.get<plist::Dict>();
     plist::Value expectedNotes = notes;
     expectedNotes.get<plist::Dict>()->insert_or_assign("Path", "/Applications/MobileNotes.app");
@@ -111,6 +113,47 @@ TEST_F(RespringTest, Below40RebuildsSystemFromApplicationsAndKeepsEverythingElse
     EXPECT_EQ(output(), std::vector<std::string>{"3.2"});
     EXPECT_TRUE(root_.commandLines().empty());
     EXPECT_EQ(languageChanges(), 1);
+}
+
+// Entries respring does not own hold values at every extreme, in both of the cache's forms, and an
+// application's own Info.plist does too: the rebuild keeps each one exactly, with its kind, in its order.
+TEST_F(RespringTest, Below40KeepsEveryExtremeValueKindAndOrderItDoesNotOwn) {
+    root_.setSystemVersion("3.1.3");
+    const plist::Dict extremes = {{"Year4001", plist::Date{63113904000.0}},
+                                  {"Year1", plist::Date{-63113904000.0}},
+                                  {"June1900", plist::Date{-3174249600.0}},
+                                  {"Min", std::numeric_limits<std::int64_t>::min()},
+                                  {"Unsigned", std::numeric_limits<std::uint64_t>::max()},
+                                  {"NaN", std::numeric_limits<double>::quiet_NaN()},
+                                  {"MinusZero", -0.0},
+                                  {"Text\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+                                  {"Data", plist::Data{std::vector<std::uint8_t>(3000, 1)}}};
+    plist::Value app = extremes;
+    app.get<plist::Dict>()->insert_or_assign("CFBundleIdentifier", "com.maker.extreme");
+    writeBundle("Extreme.app", app);
+    for (plist::Format format : {plist::Format::Xml, plist::Format::Binary}) {
+        plist::Dict user = extremes;
+        if (format == plist::Format::Binary) user["Archive"] = plist::Uid{3};
+        const plist::Dict cache{{"Metadata", extremes}, {"System", plist::Dict{}}, {"User", user}};
+        root_.write(kCache, plist::serialize(cache, format));
+        EXPECT_EQ(respring(), 0);
+        std::optional<plist::View> after = plist::parse(root_.read(kCache));
+        ASSERT_TRUE(after);
+        EXPECT_EQ(plist::formatOf(root_.read(kCache)), format);
+        std::string order;
+        for (const auto& [key, value] : *after->get<plist::Dict>()) order += key + " ";
+        EXPECT_EQ(order, "Metadata System User ");
+        EXPECT_EQ((*after)["Metadata"], plist::Value(extremes));
+        EXPECT_EQ((*after)["User"], plist::Value(user));
+        plist::Value expected = app;
+        expected.get<plist::Dict>()->insert_or_assign("Path", "/Applications/Extreme.app");
+        expected.get<plist::Dict>()->insert_or_assign("ApplicationType", "System");
+        EXPECT_EQ((*after)["System"]["com.maker.extreme"], expected);
+        std::string appOrder;
+        const plist::View stored = (*after)["System"]["com.maker.extreme"];
+        for (const auto& [key, value] : *stored.get<plist::Dict>()) appOrder += key + " ";
+        EXPECT_EQ(appOrder.substr(0, 9), "Year4001 ");
+    }
 }
 
 TEST_F(RespringTest, Below40MendsTextTheLibraryCouldNotWrite) {
@@ -125,7 +168,7 @@ TEST_F(RespringTest, Below40MendsTextTheLibraryCouldNotWrite) {
     for (plist::Format format : {plist::Format::Binary, plist::Format::Xml}) {
         root_.write(kCache, plist::serialize(plist::Dict{{"System", plist::Dict{}}}, format));
         EXPECT_EQ(respring(), 0);
-        std::optional<plist::Value> cache = plist::parse(root_.read(kCache));
+        std::optional<plist::View> cache = plist::parse(root_.read(kCache));
         ASSERT_TRUE(cache) << "the rebuilt cache does not read back";
         const plist::Dict& entry = *cache->get<plist::Dict>()
                                         ->at("System")
