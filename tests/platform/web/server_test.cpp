@@ -2,10 +2,12 @@
 // the event stream. A run loop on its own thread plays the main thread.
 #include "web/server.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -303,6 +305,44 @@ TEST_F(ServerTest, SymbolicLinksOutOfTheRootAreRefusedButTheBundleIsServed) {
     auto bundled = client().Get("/file/var/bundled.png", withToken());
     EXPECT_EQ(bundled->status, 200);
     EXPECT_EQ(bundled->body, "bundle image");
+}
+
+// A folder on the way to a served file is switched, again and again, between itself and a link to a folder
+// outside the root that holds a file of the same name: whatever moment a request meets, nothing from outside
+// is served. Both ways in are tried: a path inside the root, and one through a link into the bundle.
+TEST_F(ServerTest, FoldersSwitchedToOutsideLinksWhileServedLeakNothing) {
+    const std::string secret = "outside byte";
+    fs::create_directories(base_ / "elsewhere");
+    write(base_ / "elsewhere/x.txt", secret);
+    for (const fs::path& folder : {root_ / "var/flip", base_ / "bundle/flip"}) {
+        fs::create_directories(folder);
+        write(folder / "x.txt", "inside");
+        fs::create_directory_symlink(base_ / "elsewhere", folder.string() + ".link");
+    }
+    fs::create_directory_symlink(base_ / "bundle", root_ / "var/bundle");
+
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+        const std::string pairs[2][2] = {
+            {(root_ / "var/flip").string(), (root_ / "var/flip.link").string()},
+            {(base_ / "bundle/flip").string(), (base_ / "bundle/flip.link").string()}};
+        while (!stop)
+            for (const auto& pair : pairs)
+                ::renameat2(AT_FDCWD, pair[0].c_str(), AT_FDCWD, pair[1].c_str(), RENAME_EXCHANGE);
+    });
+    int servedInside = 0;
+    auto c = client();
+    for (int i = 0; i < 1500; ++i) {
+        for (const char* path : {"/file/var/flip/x.txt", "/file/var/bundle/flip/x.txt"}) {
+            auto res = c.Get(path, withToken());
+            ASSERT_TRUE(res) << path;
+            EXPECT_EQ(res->body.find(secret), std::string::npos) << path << " served a file from outside";
+            if (res->status == 200) ++servedInside;
+        }
+    }
+    stop = true;
+    flipper.join();
+    EXPECT_GT(servedInside, 0);  // the folder was met as a folder too: the race was really run
 }
 
 TEST_F(ServerTest, TheEventStreamDeliversChangesMadeByTheApplication) {
