@@ -273,6 +273,51 @@ TEST_F(ServerTest, SlowClientsNeitherStallThePageNorHoldTheServerForEver) {
     EXPECT_EQ(cutOff, kSlow) << "slow clients kept their connections";
 }
 
+// A chunked body carries no length for the library to check first: the server must stop reading it once it
+// passes the limit, rather than take it whole (memory grows with what it accepts). The client offers 64 MB
+// and counts what the server took before it answered or closed.
+TEST_F(ServerTest, AChunkedBodyOverTheLimitIsRefusedWithoutBeingReadWhole) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server_->port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string head = "POST /event HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: togglepane_" +
+                             std::to_string(server_->port()) + "=" + server_->token() +
+                             "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+    ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), ssize_t(head.size()));
+    const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+    constexpr size_t kOffered = 64u << 20;
+    size_t accepted = 0;
+    while (accepted < kOffered) {
+        pollfd p{fd, POLLIN | POLLOUT, 0};
+        ASSERT_GT(::poll(&p, 1, -1), 0);
+        if (p.revents & (POLLIN | POLLHUP | POLLERR)) break;  // answered, or closed
+        ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n < 0) break;
+        accepted += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    // The limit (1 MB) and what the two sockets' buffers hold in flight.
+    EXPECT_LT(accepted, 24u << 20) << "the server read " << accepted << " bytes of a body over the limit";
+    EXPECT_TRUE(events_.empty());
+}
+
+// A small compressed body inflates to any size inside the library, before a handler could count it.
+TEST_F(ServerTest, CompressedBodiesAreRefusedBeforeTheyAreInflated) {
+    // {"type":"home"}, gzipped: an event the server would otherwise take.
+    const std::string home(
+        "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xab\x56\x2a\xa9\x2c\x48\x55\xb2\x52\xca\xc8\xcf\x4d"
+        "\x55\xaa\x05\x00\x4a\x3e\x88\x38\x0f\x00\x00\x00",
+        35);
+    auto res = client().Post("/event", withToken({{"Content-Encoding", "gzip"}}), home, "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 415);
+    EXPECT_TRUE(events_.empty());
+}
+
 TEST_F(ServerTest, FilesUnderTheRootAreServedWithTheirType) {
     auto res = client().Get("/file/var/mobile/Library/Togglepane/icon.png", withToken());
     ASSERT_EQ(res->status, 200);
