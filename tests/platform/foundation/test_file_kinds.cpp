@@ -10,50 +10,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <mutex>
-#include <thread>
 
 #include "foundation/file_placement.h"
 #include "foundation/files.h"
 #include "foundation/notify.h"
 #include "foundation/plist.h"
+#include "support/run.h"
 #include "support/temp_root.h"
 
 namespace files = foundation::files;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs `call` on a thread and waits for it to return. A reader that waits on the FIFO instead is let go by
-// opening the FIFO's other end (it then reads an empty file), so the suite never hangs; the bound is only
-// that safety valve, never what the test judges.
-bool returnsWhileFifoStaysUnopened(const std::string& fifo, const std::function<void()>& call) {
-    std::mutex mutex;
-    std::condition_variable returned;
-    bool done = false;
-    std::thread reader([&] {
-        call();
-        std::lock_guard lock(mutex);
-        done = true;
-        returned.notify_all();
-    });
-    bool unaided;
-    {
-        std::unique_lock lock(mutex);
-        unaided = returned.wait_for(lock, std::chrono::seconds(30), [&] { return done; });
-    }
-    if (!unaided) {
-        int writer = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // the reader holds the other end
-        if (writer >= 0) ::close(writer);
-    }
-    reader.join();
-    return unaided;
-}
 
 void plantFifo(const test_support::TempRoot& root, const std::string& devicePath) {
     fs::create_directories(fs::path(root.real(devicePath)).parent_path());
@@ -84,19 +54,19 @@ TEST(FileKinds, AFifoWhereTheSystemReadsIsRefusedWithoutWaiting) {
     for (const std::string& path : {preferences, hosts, infoPlist}) plantFifo(root, path);
 
     foundation::Result<std::string> prefs = foundation::Error();
-    EXPECT_TRUE(
-        returnsWhileFifoStaysUnopened(root.real(preferences), [&] { prefs = files::read(preferences); }));
+    EXPECT_TRUE(test_support::returnsWithoutAWriter(root.real(preferences),
+                                                    [&] { prefs = files::read(preferences); }));
     ASSERT_FALSE(prefs);
     EXPECT_EQ(prefs.error().code, foundation::ErrorCode::Refused);
 
     bool hostsOpened = true;
-    EXPECT_TRUE(returnsWhileFifoStaysUnopened(root.real(hosts),
-                                              [&] { hostsOpened = files::openForReading(hosts).ok(); }));
+    EXPECT_TRUE(test_support::returnsWithoutAWriter(
+        root.real(hosts), [&] { hostsOpened = files::openForReading(hosts).ok(); }));
     EXPECT_FALSE(hostsOpened);
 
     foundation::plist::ReadState info = foundation::plist::ReadState::Ok;
-    EXPECT_TRUE(returnsWhileFifoStaysUnopened(root.real(infoPlist),
-                                              [&] { info = foundation::plist::readFile(infoPlist).state; }));
+    EXPECT_TRUE(test_support::returnsWithoutAWriter(
+        root.real(infoPlist), [&] { info = foundation::plist::readFile(infoPlist).state; }));
     EXPECT_EQ(info, foundation::plist::ReadState::Unreadable);  // not missing: nothing is written over it
 }
 
@@ -106,7 +76,7 @@ TEST(FileKinds, AFifoInTheNotificationRegistryHoldsNoPoster) {
     const std::string entry = "/var/run/notify/" + std::to_string(::getpid()) + "-99";
     plantFifo(root, entry);
     bool posted = false;
-    EXPECT_TRUE(returnsWhileFifoStaysUnopened(
+    EXPECT_TRUE(test_support::returnsWithoutAWriter(
         root.real(entry), [&] { posted = foundation::notifyPost("com.togglepane.test").ok(); }));
     EXPECT_TRUE(posted);
 }
