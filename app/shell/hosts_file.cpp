@@ -42,8 +42,9 @@ std::vector<std::string_view> searchable(const std::vector<std::string>& names) 
 
 // The whole file, with room for `extra` bytes after it, or why it could not be read.
 foundation::Result<Text> readWhole(std::string_view devicePath, std::size_t extra) {
-    foundation::files::Fd file(foundation::files::openForReading(devicePath));
-    if (file.get() < 0) return foundation::Error::fromErrno(errno, std::string(devicePath));
+    foundation::Result<foundation::files::Fd> opened = foundation::files::openForReading(devicePath);
+    if (!opened) return opened.error();
+    foundation::files::Fd file = std::move(*opened);
     Text text;
     struct stat st;
     std::size_t capacity = 65536;
@@ -116,8 +117,9 @@ foundation::Result<void> replaceThrough(std::string_view temporaryPath, std::str
 bool fileNamesAny(std::string_view devicePath, const std::vector<std::string>& names) {
     const std::vector<std::string_view> wanted = searchable(names);
     if (wanted.empty()) return false;
-    foundation::files::Fd file(foundation::files::openForReading(devicePath));
-    if (file.get() < 0) return false;
+    foundation::Result<foundation::files::Fd> opened = foundation::files::openForReading(devicePath);
+    if (!opened) return false;
+    foundation::files::Fd file = std::move(*opened);
     // The text is searched piece by piece rather than line by line (a 15 MB blocking list would otherwise
     // become hundreds of thousands of strings). That finds the same lines: each piece starts with the last
     // bytes of the one before, one fewer than the longest name, so a name across two pieces is still seen

@@ -3,6 +3,7 @@
 #include "graphicsservices.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,9 +32,12 @@ extern "C" __attribute__((visibility("default"))) void GSSendAppPreferencesChang
     outside::makeParentFolders(root.get(), GRAPHICS_SERVICES_LOG_PATH);
     std::string line =
         "GSSendAppPreferencesChanged " + printable(applicationId) + " " + printable(key) + "\n";
+    // Without O_NONBLOCK a FIFO planted at the log's name would hold the caller (the application) until
+    // someone read it; only a regular file is written.
     auto fd = foundation::files::openAt(root.get(), GRAPHICS_SERVICES_LOG_PATH,
-                                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0644);
-    if (!fd) return;
+                                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0644);
+    struct stat st;
+    if (!fd || ::fstat(fd->get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     // A single append keeps lines from different processes whole.
     ssize_t n;
     do {

@@ -3,27 +3,25 @@
 #include "hide.h"
 
 #include <fcntl.h>
-#include <plist/plist.h>
 #include <sys/file.h>
-#include <sys/random.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "../device_root.h"
+#include "foundation/files.h"
+#include "foundation/plist.h"
 
 #define HIDE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+
+namespace files = foundation::files;
+namespace plist = foundation::plist;
 
 constexpr const char* kKey = "HiddenIcons";
 
@@ -34,98 +32,43 @@ using Identifiers = std::vector<std::string>;
 struct State {
     bool readable = false;
     Identifiers hidden;
-    std::unique_ptr<void, void (*)(plist_t)> root{nullptr, plist_free};
+    plist::Dict others;
 };
 
-foundation::Result<std::string> readWhole(int root) {
-    auto opened = foundation::files::openAt(root, HIDE_LIBRARY_STATE_PATH, O_RDONLY);
-    if (!opened) return opened.error();
-    std::string bytes;
-    char buffer[8192];
-    for (;;) {
-        ssize_t n = ::read(opened->get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return foundation::Error::fromErrno(errno, HIDE_LIBRARY_STATE_PATH);
-        if (n == 0) return bytes;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-}
-
+// Read and parsed by the platform's layers, with their checks and limits: only a regular file inside the
+// root, and a property list no larger or deeper than any this system reads (one nested without end would
+// hold the caller for minutes, and the home screen with it).
 State readState(int rootFolder) {
     State state;
-    foundation::Result<std::string> bytes = readWhole(rootFolder);
+    foundation::Result<std::string> bytes = files::readAt(rootFolder, HIDE_LIBRARY_STATE_PATH);
     if (!bytes) {
-        const bool missing = bytes.error().code == foundation::ErrorCode::NotFound;
-        state.readable = missing;
-        if (missing) state.root.reset(plist_new_dict());
+        state.readable = bytes.error().code == foundation::ErrorCode::NotFound;
         return state;
     }
-    if (bytes->empty() || bytes->size() > UINT32_MAX) return state;
-    plist_t root = nullptr;
-    plist_from_memory(bytes->data(), static_cast<uint32_t>(bytes->size()), &root);
-    if (root == nullptr) return state;
-    if (plist_get_node_type(root) == PLIST_DICT) {
-        state.readable = true;
-        plist_t array = plist_dict_get_item(root, kKey);
-        if (array != nullptr && plist_get_node_type(array) == PLIST_ARRAY) {
-            for (uint32_t i = 0; i < plist_array_get_size(array); ++i) {
-                plist_t item = plist_array_get_item(array, i);
-                if (plist_get_node_type(item) != PLIST_STRING) continue;
-                char* text = nullptr;
-                plist_get_string_val(item, &text);
-                if (text != nullptr) state.hidden.emplace_back(text);
-                free(text);
-            }
-        } else if (array != nullptr) {
-            state.readable = false;  // someone else's data under our key: leave the file alone
-        }
+    std::optional<plist::View> file = plist::parse(*bytes);
+    if (!file) return state;
+    plist::Value root = std::move(*file).take();
+    plist::Dict* dict = root.get<plist::Dict>();
+    if (dict == nullptr) return state;
+    auto list = dict->find(kKey);
+    if (list != dict->end()) {
+        // Someone else's data under our key: leave the file alone.
+        if (!list->second.is<plist::Array>()) return state;
+        state.hidden = plist::stringsOf(list->second);
+        dict->erase(kKey);
     }
-    state.root.reset(root);
+    state.readable = true;
+    state.others = std::move(*dict);
     return state;
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Whole file to a temporary in the same folder (made anew, never a file or link found there), synced, then
-// renamed over the old one.
-bool writeState(int folder, const std::string& name, const State& state) {
-    plist_t array = plist_new_array();
-    for (const std::string& id : state.hidden) plist_array_append_item(array, plist_new_string(id.c_str()));
-    plist_dict_set_item(state.root.get(), kKey, array);
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(state.root.get(), &xml, &length);
-    if (xml == nullptr) return false;
-
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        unsigned char random[6] = {};
-        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) break;
-        temp = name + ".";
-        for (unsigned char r : random)
-            temp += "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[r % 62];
-        fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    bool ok = fd >= 0;
-    if (ok) {
-        ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, xml, length) && ::fsync(fd) == 0;
-        ok = ::close(fd) == 0 && ok;
-        ok = ok && ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
-        if (!ok) ::unlinkat(folder, temp.c_str(), 0);
-    }
-    plist_to_xml_free(xml);
-    return ok;
+// Whole file, atomically, as every file of the system is written.
+bool writeState(int rootFolder, const State& state) {
+    plist::Dict dict = state.others;
+    plist::Array list(state.hidden.begin(), state.hidden.end());
+    dict[kKey] = std::move(list);
+    const std::string xml = plist::serialize(dict, plist::Format::Xml);
+    return !xml.empty() && files::writeAtomicAt(rootFolder, HIDE_LIBRARY_STATE_PATH, xml, 0644).ok();
 }
 
 // Holds an exclusive lock on the state file's folder for the duration of a read-modify-write.
@@ -161,7 +104,7 @@ bool update(const char* displayId, Change change) {
     State state = readState(root.get());
     if (!state.readable) return false;  // never save over a file we could not understand
     if (!change(state.hidden, std::string(displayId))) return false;
-    return writeState(at->folder.get(), at->name, state);
+    return writeState(root.get(), state);
 }
 
 }  // namespace

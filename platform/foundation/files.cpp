@@ -2,16 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "foundation/device.h"
+#include "foundation/file_placement.h"
 #include "foundation/log.h"
 #include "foundation/root_path.h"
 
@@ -21,21 +19,6 @@ namespace {
 
 Error errnoFailure(std::string_view what, std::string_view path, int err) {
     return Error::fromErrno(err, std::string(path)).during(std::string(what));
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Removes `name` inside the directory `dirfd` without following symbolic links: a link is removed as a link,
@@ -62,25 +45,6 @@ bool removeTree(int dirfd, const char* name) {
     ::closedir(dir);
     if (::unlinkat(dirfd, name, AT_REMOVEDIR) != 0 && errno != ENOENT) ok = false;
     return ok;
-}
-
-// A name for a temporary file that nobody can guess ahead of us.
-std::string temporaryName(const std::string& base) {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char random[8] = {};
-    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-        // Without the kernel's randomness the name is only less hard to guess; O_EXCL still refuses a plant.
-        for (unsigned char& r : random) r = static_cast<unsigned char>(std::rand());
-    }
-    std::string name = "." + base + ".tmp-";
-    for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
-    return name;
-}
-
-// Makes a new file at `name` in `folder`, never following or reusing what is there; retries with a fresh
-// name (temporary files) or after removing again (a racing plant) a few times.
-Fd createExclusive(int folder, const std::string& name, mode_t mode) {
-    return Fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
 }
 
 // "refusing to remove /tmp/..": the root and what leads out of it are never removed, whatever errno says.
@@ -155,14 +119,35 @@ Result<std::string> read(std::string_view devicePath) {
     return readAt(root ? root->fd : -1, devicePath);
 }
 
+Result<Fd> openForReadingAt(int rootFd, std::string_view devicePath) {
+    // Without O_NONBLOCK the open of a FIFO waits for a writer, and a read of one for data: a FIFO planted at
+    // a file the system reads would hold the reader for ever.
+    Result<Fd> fd = openAt(rootFd, devicePath, O_RDONLY | O_NONBLOCK);
+    if (!fd) return fd;
+    struct stat st;
+    if (::fstat(fd->get(), &st) != 0) return Error::fromErrno(errno, std::string(devicePath));
+    if (S_ISDIR(st.st_mode)) return Error::fromErrno(EISDIR, std::string(devicePath));
+    if (!S_ISREG(st.st_mode))
+        return Error::make(ErrorCode::Refused, std::string(devicePath), "not a regular file");
+    // A regular file never blocks; readers that wait on a descriptor of their own get the usual behaviour.
+    const int flags = ::fcntl(fd->get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd->get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return Error::fromErrno(errno, std::string(devicePath));
+    return fd;
+}
+
+Result<Fd> openForReading(std::string_view devicePath) {
+    auto root = sharedRoot();
+    return openForReadingAt(root ? root->fd : -1, devicePath);
+}
+
 Result<std::string> readAt(int rootFd, std::string_view devicePath) {
-    Result<Fd> fd = openAt(rootFd, devicePath, O_RDONLY);
+    Result<Fd> fd = openForReadingAt(rootFd, devicePath);
     if (!fd) return fd.error();
     std::string bytes;
     // One allocation for the whole file where its size is known (large hosts files, caches).
     struct stat st;
-    if (::fstat(fd->get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.reserve(static_cast<size_t>(st.st_size));
+    if (::fstat(fd->get(), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd->get(), buffer, sizeof buffer);
@@ -177,55 +162,34 @@ Result<std::string> readAt(int rootFd, std::string_view devicePath) {
 }
 
 // The atomic write itself; writeAtomic adds the log line when it fails.
-static Result<void> writeWhole(std::string_view target, std::string_view bytes, std::optional<mode_t> mode) {
+static Result<void> writeWhole(int rootFd, std::string_view target, std::string_view bytes,
+                               std::optional<mode_t> mode) {
     if (target.empty() || target.back() == '/')
         return Error::make(ErrorCode::InvalidArgument, "", "no file name in \"" + std::string(target) + "\"")
             .during("write");
-    Result<InFolder> at = openFolderOf(target);
+    Result<InFolder> at = openFolderAt(rootFd, target);
     if (!at) return at.error().during("write");
-    const int folder = at->folder.get();
-    const std::string& name = at->name;
 
     // The old file's mode and owner, from the name itself: a link there is replaced, not copied from.
     struct stat old;
     const bool hadOld =
-        ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
-    const mode_t finalMode = mode ? *mode : hadOld ? (old.st_mode & 07777) : 0644;
-
-    std::string temp;
-    Fd fd;
-    for (int attempt = 0; attempt < 8 && fd.get() < 0; ++attempt) {
-        temp = temporaryName(name);
-        fd = createExclusive(folder, temp, 0600);
-        if (fd.get() < 0 && errno != EEXIST) break;
-    }
-    if (fd.get() < 0) return errnoFailure("create temporary file for", target, errno);
-    auto fail = [&](std::string_view what) {
-        int err = errno;
-        ::unlinkat(folder, temp.c_str(), 0);
-        return errnoFailure(what, target, err);
-    };
-    if (!writeAll(fd.get(), bytes)) return fail("write");
+        ::fstatat(at->folder.get(), at->name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+    Placement placement;
+    placement.mode = mode ? *mode : hadOld ? (old.st_mode & 07777) : 0644;
     // The owner is kept when we are allowed to (root editing a file of the mobile user); otherwise it stays
     // ours.
-    if (hadOld) (void)!::fchown(fd.get(), old.st_uid, old.st_gid);
-    if (::fchmod(fd.get(), finalMode) != 0) return fail("chmod");
-    if (::fsync(fd.get()) != 0) return fail("sync");
-    if (::close(fd.release()) != 0) return fail("close");
-    if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) return fail("rename over");
+    if (hadOld) placement.owner = Owner{old.st_uid, old.st_gid};
+    return placeFile(at->folder.get(), at->name, target, bytes, placement);
+}
 
-    // The rename is durable only once the directory itself is on disk.
-    Fd dirFd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() < 0 || ::fsync(dirFd.get()) != 0) {
-        // The new contents are in place; only durability across a power loss is in doubt.
-        if (errno != EINVAL && errno != EROFS && errno != EACCES)
-            return errnoFailure("sync directory of", target, errno);
-    }
-    return Result<void>::success();
+Result<void> writeAtomicAt(int rootFd, std::string_view devicePath, std::string_view bytes,
+                           std::optional<mode_t> mode) {
+    return writeWhole(rootFd, devicePath, bytes, mode);
 }
 
 Result<void> writeAtomic(std::string_view devicePath, std::string_view bytes, std::optional<mode_t> mode) {
-    Result<void> written = writeWhole(devicePath, bytes, mode);
+    auto root = sharedRoot();
+    Result<void> written = writeWhole(root ? root->fd : -1, devicePath, bytes, mode);
     // Most callers can only carry on when a write fails (a full disk, a read-only root); the log says
     // which file kept its old contents and why.
     if (!written) log("Failed to " + written.error().message());
@@ -236,24 +200,15 @@ Result<void> createFresh(std::string_view devicePath, std::string_view bytes, mo
                          std::optional<Owner> owner) {
     Result<InFolder> at = openFolderOf(devicePath);
     if (!at) return at.error().during("create");
-    const int folder = at->folder.get();
-    const char* name = at->name.c_str();
-    Fd fd;
-    // Someone may plant a name again between the removal and the creation: a few rounds, then give up.
-    for (int attempt = 0; attempt < 4 && fd.get() < 0; ++attempt) {
-        if (::unlinkat(folder, name, 0) != 0 && errno != ENOENT)
-            return errnoFailure("replace", devicePath, errno);
-        fd = createExclusive(folder, name, 0600);
-        if (fd.get() < 0 && errno != EEXIST) break;
-    }
-    if (fd.get() < 0) return errnoFailure("create", devicePath, errno);
-    if (!writeAll(fd.get(), bytes)) return errnoFailure("write", devicePath, errno);
-    // Owner before mode: a change of owner clears the set-id bits.
-    if (owner && ::fchown(fd.get(), owner->uid, owner->gid) != 0)
-        return errnoFailure("chown", devicePath, errno);
-    if (::fchmod(fd.get(), mode) != 0) return errnoFailure("chmod", devicePath, errno);
-    if (::close(fd.release()) != 0) return errnoFailure("close", devicePath, errno);
-    return Result<void>::success();
+    // Made anew under a name of its own and renamed over whatever is at the name (a link is replaced, never
+    // followed; a folder there fails the rename): a file that cannot be given its owner or mode never
+    // appears.
+    Placement placement;
+    placement.mode = mode;
+    placement.owner = owner;
+    placement.ownerRequired = true;
+    placement.sync = false;  // markers and command-made files: visibility matters, not power loss
+    return placeFile(at->folder.get(), at->name, devicePath, bytes, placement);
 }
 
 Result<void> remove(std::string_view devicePath) {
@@ -327,16 +282,6 @@ Result<void> mkdirs(std::string_view devicePath, mode_t mode) {
     }
     if (!isDirectory(devicePath)) return errnoFailure("mkdir", devicePath, ENOTDIR);
     return Result<void>::success();
-}
-
-int openForReading(std::string_view devicePath) {
-    Result<Fd> fd = openInRoot(devicePath, O_RDONLY);
-    if (!fd) {
-        // No device root, or a path refused, is not a missing file.
-        errno = fd.error().sysErrno != 0 ? fd.error().sysErrno : EINVAL;
-        return -1;
-    }
-    return fd->release();
 }
 
 }  // namespace foundation::files

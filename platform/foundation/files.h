@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "result.h"
+#include "root_path.h"
 
 namespace foundation::files {
 
@@ -21,21 +22,27 @@ bool isDirectory(std::string_view devicePath);
 // (logged, unless the folder is simply missing). Never for a caller that writes anything from the result.
 std::vector<std::string> listForShowing(std::string_view devicePath);
 
-// The whole file, or why it could not be read: NotFound, Permission, IO (a folder, a failing disk), NoRoot.
+// The whole file, or why it could not be read: NotFound, Permission, IO (a folder, a failing disk), Refused
+// (not a regular file: a FIFO or device there is never waited on), NoRoot.
 Result<std::string> read(std::string_view devicePath);
 // The same inside the root folder open at `rootFd` (root_path.h), for a device other than the shared one.
 Result<std::string> readAt(int rootFd, std::string_view devicePath);
 // Temporary file in the same directory, written, flushed and synced, renamed over the target, directory
 // synced. `mode` applies to the new file; by default the old file's mode is kept (0644 for a new file). A
 // link at the target's name is replaced, never written through; the temporary file is made with
-// O_EXCL|O_NOFOLLOW.
+// O_EXCL|O_NOFOLLOW. Temporaries of the same target that a killed writer left behind (".NAME.tmp-XXXXXXXX",
+// unlocked and a minute old) are removed on the way.
 Result<void> writeAtomic(std::string_view devicePath, std::string_view bytes,
                          std::optional<mode_t> mode = {});
+// The same inside the root folder open at `rootFd`, without the log line.
+Result<void> writeAtomicAt(int rootFd, std::string_view devicePath, std::string_view bytes,
+                           std::optional<mode_t> mode = {});
 
 // Creates or replaces a file in a folder others may write to ("/tmp", "/var/mobile"), for the tools and steps
-// that run as root: whatever is at the name is removed first (a folder there is refused), then the file is
-// made anew with O_CREAT|O_EXCL|O_NOFOLLOW, and its owner and mode are set on the open descriptor. A link or
-// a file someone planted there is never followed or reused.
+// that run as root: the file is made anew under a temporary name with O_CREAT|O_EXCL|O_NOFOLLOW, written,
+// given its owner and mode on the open descriptor, then renamed over whatever is at the name (a folder there
+// is refused). A link or a file someone planted there is never followed or reused, and a file whose write,
+// chown or chmod fails never appears.
 struct Owner {
     uid_t uid;
     gid_t gid;
@@ -56,9 +63,9 @@ Result<void> chmod(std::string_view devicePath, mode_t mode);
 Result<void> mkdir(std::string_view devicePath, mode_t mode);
 Result<void> mkdirs(std::string_view devicePath, mode_t mode = 0755);
 
-// A descriptor open for reading, resolved inside the root like every other operation, for callers that read
-// a large file piece by piece or into a buffer of their own; -1 with errno set when the file cannot be
-// opened. The caller closes it.
-int openForReading(std::string_view devicePath);
+// A descriptor open for reading a regular file, resolved inside the root like every other operation, for
+// callers that read a large file piece by piece or into a buffer of their own. Fails as read() does.
+[[nodiscard]] Result<Fd> openForReading(std::string_view devicePath);
+[[nodiscard]] Result<Fd> openForReadingAt(int rootFd, std::string_view devicePath);
 
 }  // namespace foundation::files

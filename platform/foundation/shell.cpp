@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,8 +182,12 @@ Result<void> run(const Command& command, std::optional<int> asUser) {
 void recordCommand(std::string_view line) {
     if (!Device::shared().isConfigured()) return;
     ignore(files::mkdirs("/var/log"));  // a failure shows up as the open failing below
-    Result<files::Fd> fd = files::openInRoot(kCommandsLog, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0644);
+    // Without waiting, and only onto a regular file: a FIFO planted at the log would hold every command.
+    Result<files::Fd> fd =
+        files::openInRoot(kCommandsLog, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (!fd) return;  // the record is a courtesy for the user and tests; the command still runs
+    struct stat st {};
+    if (::fstat(fd->get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     std::string text(line);
     text += '\n';
     // One write with O_APPEND: lines from commands running at the same time never interleave.

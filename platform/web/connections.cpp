@@ -20,6 +20,9 @@ using Clock = std::chrono::steady_clock;
 
 // Waits are cut into slices this long, so a stopping server is noticed without waiting out a client.
 constexpr int kSliceMilliseconds = 100;
+// What a request line and its header may take on top of the body's limit; the page's own take a few hundred
+// bytes.
+constexpr size_t kRequestHeadRoom = 64u << 10;
 
 // A connection's socket, read through a buffer, where every read must finish before the request's deadline.
 class DeadlineStream : public httplib::Stream {
@@ -36,12 +39,19 @@ class DeadlineStream : public httplib::Stream {
 
     // True when a request has begun to arrive before `deadline`.
     bool awaitRequest(Clock::time_point deadline) const { return buffered() || wait(POLLIN, deadline); }
-    void startRequest(Clock::time_point deadline) { deadline_ = deadline; }
+    // A request may read `budget` bytes, head and body together, whatever their encoding: a chunked body is
+    // read whole before the library applies its own length limit, and one without a length never meets it.
+    void startRequest(Clock::time_point deadline, size_t budget) {
+        deadline_ = deadline;
+        budget_ = budget;
+    }
 
     bool is_readable() const override { return buffered() || wait(POLLIN, deadline_); }
     bool is_writable() const override { return wait(POLLOUT, Clock::now() + writeTimeout_) && alive(); }
 
     ssize_t read(char* ptr, size_t size) override {
+        if (budget_ == 0) return -1;
+        size = std::min(size, budget_);
         if (!buffered()) {
             if (!wait(POLLIN, deadline_)) return -1;
             ssize_t n;
@@ -55,6 +65,7 @@ class DeadlineStream : public httplib::Stream {
         size_t n = std::min(size, end_ - begin_);
         std::memcpy(ptr, buffer_ + begin_, n);
         begin_ += n;
+        budget_ -= n;
         return static_cast<ssize_t>(n);
     }
 
@@ -115,6 +126,7 @@ class DeadlineStream : public httplib::Stream {
     std::function<bool()> stopping_;
     Clock::duration writeTimeout_;
     Clock::time_point deadline_ = Clock::now();
+    size_t budget_ = 0;
     char buffer_[4096];
     size_t begin_ = 0, end_ = 0;
 };
@@ -129,7 +141,7 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
     bool served = false;
     for (size_t left = keep_alive_max_count_; left > 0; --left) {
         if (!stream.awaitRequest(Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_))) break;
-        stream.startRequest(Clock::now() + requestDeadline_);
+        stream.startRequest(Clock::now() + requestDeadline_, payload_max_length_ + kRequestHeadRoom);
         bool closed = false;
         served = process_request(stream, left == 1, closed, nullptr);
         if (!served || closed) break;

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "foundation/files.h"
+
 namespace web {
 
 namespace {
@@ -48,38 +50,45 @@ FileAccess::FileAccess(std::optional<std::string> deviceRoot, std::vector<std::s
     extraRoots.insert(extraRoots.begin(), *deviceRoot);
     for (const std::string& root : extraRoots) {
         std::string resolved = resolve(root);
-        if (!resolved.empty()) allowed_.push_back(withSlash(resolved));
+        foundation::files::Fd folder(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!resolved.empty() && folder.get() >= 0)
+            roots_.push_back({withSlash(resolved), std::move(folder)});
     }
 }
 
-bool FileAccess::underAllowedRoot(const std::string& resolved) const {
-    for (const std::string& root : allowed_)
-        if (resolved.compare(0, root.size(), root) == 0) return true;
-    return false;
+const FileAccess::Root* FileAccess::rootHolding(const std::string& resolved) const {
+    for (const Root& root : roots_)
+        if (resolved.compare(0, root.resolved.size(), root.resolved) == 0) return &root;
+    return nullptr;
 }
 
 FileReply FileAccess::read(std::string_view devicePath) const {
     if (devicePath.empty() || devicePath.front() != '/' || devicePath.find('\0') != std::string_view::npos ||
         climbs(devicePath))
         return refuse(403, "forbidden");
-    if (!device_) return refuse(404, "not found");
-    std::string real = device_->real(devicePath);
-    std::string resolved = resolve(real);
-    if (resolved.empty()) return refuse(404, "not found");
-    if (!underAllowedRoot(resolved)) return refuse(403, "forbidden");
+    if (roots_.empty()) return refuse(404, "not found");
+    FileReply reply = readIn(roots_.front(), devicePath);
+    if (reply.status != 404) return reply;
+    // A link in the root may lead to the bundle, which lies outside it: where the path leads now says which
+    // allowed root to look in, and the file is then opened inside that root alone, so a link switched
+    // meanwhile can only lead to another file of the same root.
+    std::string resolved = resolve(device_->real(devicePath));
+    if (resolved.empty()) return reply;
+    const Root* holder = rootHolding(resolved);
+    if (holder == nullptr) return refuse(403, "forbidden");
+    return readIn(*holder, std::string_view(resolved).substr(holder->resolved.size() - 1));
+}
 
-    // O_NOFOLLOW: the resolved path has no links left; one appearing now is a race we refuse.
-    int fd = ::open(resolved.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return refuse(errno == ENOENT ? 404 : 403, errno == ENOENT ? "not found" : "forbidden");
+FileReply FileAccess::readIn(const Root& root, std::string_view inside) const {
+    auto opened = foundation::files::openForReadingAt(root.folder.get(), inside);
+    if (!opened) {
+        const bool missing = opened.error().code == foundation::ErrorCode::NotFound;
+        return refuse(missing ? 404 : 403, missing ? "not found" : "forbidden");
+    }
+    const int fd = opened->get();
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return refuse(403, "forbidden");
-    }
-    if (static_cast<size_t>(info.st_size) > kMaxFileSize) {
-        ::close(fd);
-        return refuse(413, "too large");
-    }
+    if (::fstat(fd, &info) != 0) return refuse(403, "forbidden");
+    if (static_cast<size_t>(info.st_size) > kMaxFileSize) return refuse(413, "too large");
     FileReply reply;
     reply.body.resize(static_cast<size_t>(info.st_size));
     size_t filled = 0;
@@ -89,9 +98,8 @@ FileReply FileAccess::read(std::string_view devicePath) const {
         if (n <= 0) break;
         filled += static_cast<size_t>(n);
     }
-    ::close(fd);
     reply.body.resize(filled);  // a file that shrank while read is served as far as it went
-    reply.contentType = contentTypeFor(resolved);
+    reply.contentType = contentTypeFor(inside);
     return reply;
 }
 

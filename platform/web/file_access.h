@@ -1,12 +1,16 @@
 // Serves files to the page: only regular files that really lie under the device root or the application
-// bundle, whatever ".." or symbolic links the request path tries.
+// bundle, whatever ".." or symbolic links the request path tries, and whatever they are switched to while it
+// is served: every file is opened through the in-root resolver (foundation/root_path.h) of the root it lies
+// in.
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "foundation/device.h"
+#include "foundation/root_path.h"
 
 namespace web {
 
@@ -29,10 +33,15 @@ class FileAccess {
     static constexpr size_t kMaxFileSize = 16u << 20;
 
   private:
-    bool underAllowedRoot(const std::string& resolved) const;
+    struct Root {
+        std::string resolved;          // its real path, ending in "/"
+        foundation::files::Fd folder;  // O_PATH
+    };
+    FileReply readIn(const Root& root, std::string_view inside) const;
+    const Root* rootHolding(const std::string& resolved) const;
 
     std::optional<foundation::Device> device_;
-    std::vector<std::string> allowed_;  // resolved roots, each ending in "/"
+    std::vector<Root> roots_;  // the device root first, then the extra roots
 };
 
 // "image/png" for "a.png"; "application/octet-stream" for names it does not know.

@@ -122,6 +122,13 @@ bool Engine::admit(const Request& req, Response& res) {
         sendText(res, 403, "forbidden origin");
         return false;
     }
+    // The page never compresses what it sends; a compressed body would grow past every limit as the
+    // library inflates it, before any handler sees it.
+    if (const std::string coding = req.get_header_value("Content-Encoding");
+        !coding.empty() && coding != "identity") {
+        sendText(res, 415, "request bodies are sent uncompressed");
+        return false;
+    }
     const std::string& token = setup_.token;
     if (constantTimeEquals(cookieValue(req.get_header_value("Cookie"), cookieName_), token)) return true;
     if (req.method == "GET" && req.path == "/" && req.has_param("token") &&

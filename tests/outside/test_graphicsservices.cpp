@@ -2,11 +2,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 
 #include "graphicsservices/graphicsservices.h"
+#include "support/run.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -47,6 +49,15 @@ TEST_F(GraphicsServices, CreatesTheLogFolderAndKeepsOddArgumentsOnOneLine) {
     EXPECT_EQ(root.read(GRAPHICS_SERVICES_LOG_PATH),
               "GSSendAppPreferencesChanged com.apple.springboard SBShowGSMRSSI?forged line\n"
               "GSSendAppPreferencesChanged (null) (null)\n");
+}
+
+TEST_F(GraphicsServices, AFifoAtTheLogNeverHoldsTheCaller) {
+    TempRoot root(test_support::RootOptions().exportedToo());
+    std::filesystem::create_directories(root.real("/var/log"));
+    const std::string log = root.real(GRAPHICS_SERVICES_LOG_PATH);
+    ASSERT_EQ(::mkfifo(log.c_str(), 0666), 0);
+    EXPECT_TRUE(
+        test_support::returnsWithoutAWriter(log, [&] { send_("com.apple.springboard", "SBShowRSSI"); }));
 }
 
 TEST_F(GraphicsServices, WritesNothingWithoutARoot) {

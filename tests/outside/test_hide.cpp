@@ -102,6 +102,24 @@ TEST_F(HideLibrary, NeverSavesOverAFileItCannotRead) {
     EXPECT_EQ(root.read(HIDE_LIBRARY_STATE_PATH), wrongKind);
 }
 
+// Read through the property-list layer's limits: a list nested deeper than any file this system reads is
+// refused (not parsed level by level, which for tens of thousands of levels holds the caller for minutes),
+// and never saved over.
+TEST_F(HideLibrary, RefusesAFileNestedBeyondThePropertyListLimits) {
+    TempRoot root(test_support::RootOptions().exportedToo());
+    std::string deep;
+    for (int i = 0; i < 300; ++i) deep += "<array>";
+    for (int i = 0; i < 300; ++i) deep += "</array>";
+    const std::string nested =
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>HiddenIcons</key><array><string>"
+        "com.apple.stocks</string></array><key>Deep</key>" +
+        deep + "</dict></plist>";
+    root.write(HIDE_LIBRARY_STATE_PATH, nested);
+    EXPECT_FALSE(isHidden_("com.apple.stocks"));
+    EXPECT_FALSE(hide_("com.apple.weather"));
+    EXPECT_EQ(root.read(HIDE_LIBRARY_STATE_PATH), nested);
+}
+
 TEST_F(HideLibrary, DoesNothingWithoutARootOrAnIdentifier) {
     {
         TempRoot root(test_support::RootOptions().exportedToo());

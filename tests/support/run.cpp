@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -83,6 +85,32 @@ std::vector<std::string> linesOf(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>& call) {
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool done = false;
+    std::thread caller([&] {
+        call();
+        std::lock_guard lock(mutex);
+        done = true;
+        returned.notify_all();
+    });
+    bool unaided;
+    {
+        std::unique_lock lock(mutex);
+        unaided = returned.wait_for(lock, std::chrono::seconds(30), [&] { return done; });
+    }
+    if (!unaided) {
+        // The other end, opened without waiting in turn: a reader waits for a writer, a writer for a reader.
+        // Once it is closed again a reader meets the end of the file, and a writer EPIPE rather than SIGPIPE.
+        ::signal(SIGPIPE, SIG_IGN);
+        int end = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+        if (end >= 0) ::close(end);
+    }
+    caller.join();
+    return unaided;
 }
 
 bool waitUntil(const std::function<bool()>& done, double seconds) {

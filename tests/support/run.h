@@ -29,6 +29,11 @@ std::vector<std::string> linesOf(const std::string& text);
 // Polls `done` every 20 ms for up to `seconds`; whether it came true.
 bool waitUntil(const std::function<bool()>& done, double seconds = 10);
 
+// Runs `call` on a thread and says whether it returned on its own while a FIFO it may meet at `fifo` (a real
+// path) was never opened by anyone else. A call that waits on the FIFO instead is let go after a long while
+// by opening the FIFO's other end, so a test never hangs; the bound is only that safety valve.
+bool returnsWithoutAWriter(const std::string& fifo, const std::function<void()>& call);
+
 struct RunOptions {
     std::string input;            // standard input
     bool errorsToOutput = false;  // standard error joins standard output, in the order written

@@ -1,11 +1,13 @@
 // togglepaned [--root DIR] [--verbose]: the resident daemon that runs privileged commands on request.
-// It changes no user or group itself: the service manager starts it as root.
+// The service manager starts it as root; under a root other than "/" it runs as the root folder's owner.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "common/arguments.h"
 #include "common/tool_options.h"
 #include "foundation/runloop.h"
+#include "privileges.h"
 #include "requests.h"
 
 namespace {
@@ -32,6 +34,11 @@ int main(int argc, char** argv) {
     tools::addToolOptions(app, options);
     if (auto status = tools::parseArguments(app, argc, argv)) return *status;
     if (!tools::applyToolOptions("togglepaned", options)) return 2;
+    // Before anything is registered or run: nothing may happen with more rights than the root needs.
+    if (auto dropped = dropToRootFolderOwner(); !dropped) {
+        std::fprintf(stderr, "togglepaned: %s\n", dropped.error().message().c_str());
+        return 2;
+    }
 
     RegisterRequests();
     // Every handler runs here, one at a time, on this thread.

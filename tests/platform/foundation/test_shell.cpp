@@ -154,4 +154,14 @@ TEST(CommandsInARoot, TheLogIsNeverWrittenThroughALink) {
     EXPECT_EQ(root.read("/var/run/edge"), "on\n");
 }
 
+TEST(CommandsInARoot, AFifoAtTheLogHoldsNoCommand) {
+    TempRoot root;
+    root.makeDirectories("/var/log");
+    ASSERT_EQ(::mkfifo(root.real("/var/log/commands.log").c_str(), 0644), 0);
+    EXPECT_TRUE(test_support::returnsWithoutAWriter(root.real("/var/log/commands.log"), [] {
+        EXPECT_TRUE(foundation::shell::run(Command::edge(true)));
+    }));
+    EXPECT_EQ(root.read("/var/run/edge"), "on\n");
+}
+
 }  // namespace

@@ -2,10 +2,12 @@
 // the event stream. A run loop on its own thread plays the main thread.
 #include "web/server.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -271,6 +273,51 @@ TEST_F(ServerTest, SlowClientsNeitherStallThePageNorHoldTheServerForEver) {
     EXPECT_EQ(cutOff, kSlow) << "slow clients kept their connections";
 }
 
+// A chunked body carries no length for the library to check first: the server must stop reading it once it
+// passes the limit, rather than take it whole (memory grows with what it accepts). The client offers 64 MB
+// and counts what the server took before it answered or closed.
+TEST_F(ServerTest, AChunkedBodyOverTheLimitIsRefusedWithoutBeingReadWhole) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server_->port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string head = "POST /event HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: togglepane_" +
+                             std::to_string(server_->port()) + "=" + server_->token() +
+                             "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+    ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), ssize_t(head.size()));
+    const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+    constexpr size_t kOffered = 64u << 20;
+    size_t accepted = 0;
+    while (accepted < kOffered) {
+        pollfd p{fd, POLLIN | POLLOUT, 0};
+        ASSERT_GT(::poll(&p, 1, -1), 0);
+        if (p.revents & (POLLIN | POLLHUP | POLLERR)) break;  // answered, or closed
+        ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n < 0) break;
+        accepted += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    // The limit (1 MB) and what the two sockets' buffers hold in flight.
+    EXPECT_LT(accepted, 24u << 20) << "the server read " << accepted << " bytes of a body over the limit";
+    EXPECT_TRUE(events_.empty());
+}
+
+// A small compressed body inflates to any size inside the library, before a handler could count it.
+TEST_F(ServerTest, CompressedBodiesAreRefusedBeforeTheyAreInflated) {
+    // {"type":"home"}, gzipped: an event the server would otherwise take.
+    const std::string home(
+        "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xab\x56\x2a\xa9\x2c\x48\x55\xb2\x52\xca\xc8\xcf\x4d"
+        "\x55\xaa\x05\x00\x4a\x3e\x88\x38\x0f\x00\x00\x00",
+        35);
+    auto res = client().Post("/event", withToken({{"Content-Encoding", "gzip"}}), home, "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 415);
+    EXPECT_TRUE(events_.empty());
+}
+
 TEST_F(ServerTest, FilesUnderTheRootAreServedWithTheirType) {
     auto res = client().Get("/file/var/mobile/Library/Togglepane/icon.png", withToken());
     ASSERT_EQ(res->status, 200);
@@ -303,6 +350,44 @@ TEST_F(ServerTest, SymbolicLinksOutOfTheRootAreRefusedButTheBundleIsServed) {
     auto bundled = client().Get("/file/var/bundled.png", withToken());
     EXPECT_EQ(bundled->status, 200);
     EXPECT_EQ(bundled->body, "bundle image");
+}
+
+// A folder on the way to a served file is switched, again and again, between itself and a link to a folder
+// outside the root that holds a file of the same name: whatever moment a request meets, nothing from outside
+// is served. Both ways in are tried: a path inside the root, and one through a link into the bundle.
+TEST_F(ServerTest, FoldersSwitchedToOutsideLinksWhileServedLeakNothing) {
+    const std::string secret = "outside byte";
+    fs::create_directories(base_ / "elsewhere");
+    write(base_ / "elsewhere/x.txt", secret);
+    for (const fs::path& folder : {root_ / "var/flip", base_ / "bundle/flip"}) {
+        fs::create_directories(folder);
+        write(folder / "x.txt", "inside");
+        fs::create_directory_symlink(base_ / "elsewhere", folder.string() + ".link");
+    }
+    fs::create_directory_symlink(base_ / "bundle", root_ / "var/bundle");
+
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+        const std::string pairs[2][2] = {
+            {(root_ / "var/flip").string(), (root_ / "var/flip.link").string()},
+            {(base_ / "bundle/flip").string(), (base_ / "bundle/flip.link").string()}};
+        while (!stop)
+            for (const auto& pair : pairs)
+                ::renameat2(AT_FDCWD, pair[0].c_str(), AT_FDCWD, pair[1].c_str(), RENAME_EXCHANGE);
+    });
+    int servedInside = 0;
+    auto c = client();
+    for (int i = 0; i < 1500; ++i) {
+        for (const char* path : {"/file/var/flip/x.txt", "/file/var/bundle/flip/x.txt"}) {
+            auto res = c.Get(path, withToken());
+            ASSERT_TRUE(res) << path;
+            EXPECT_EQ(res->body.find(secret), std::string::npos) << path << " served a file from outside";
+            if (res->status == 200) ++servedInside;
+        }
+    }
+    stop = true;
+    flipper.join();
+    EXPECT_GT(servedInside, 0);  // the folder was met as a folder too: the race was really run
 }
 
 TEST_F(ServerTest, TheEventStreamDeliversChangesMadeByTheApplication) {
