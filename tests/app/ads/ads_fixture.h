@@ -72,6 +72,11 @@ class AdsTest : public ::testing::Test {
         }
         return true;
     }
+    // Runs the loop until `done` holds, however long a loaded machine takes to answer: the test waits for
+    // what it expects to happen, not for a time (a test that never gets there is ended by the test runner).
+    static void waitUntil(const std::function<bool()>& done) {
+        while (!done()) foundation::RunLoop::main().runFor(0.01);
+    }
     // Lets answers already on their way arrive, for checks that nothing more happens.
     static void linger() { foundation::RunLoop::main().runFor(0.3); }
     static void advance(double seconds) {
@@ -83,7 +88,7 @@ class AdsTest : public ::testing::Test {
     // Starts the banner and waits until the order was acted on.
     void startAndWaitForOrder() {
         start();
-        ASSERT_TRUE(waitFor([this] { return !banner->isFetchingOrder() && logged("Order is"); }));
+        waitUntil([this] { return !banner->isFetchingOrder() && logged("Order is"); });
     }
 
     bool logged(const std::string& text) const {

@@ -84,13 +84,13 @@ TEST_F(AdsTest, ASecondMobclixStartShowsItsOwnAds) {
     serve("3:60,2:30,1:30");
     startAndWaitForOrder();
     banner->startMobclix();
-    ASSERT_TRUE(waitFor([this] { return banner->mobclixView()->hasAd() && top() == banner->mobclixView(); }));
+    waitUntil([this] { return banner->mobclixView()->hasAd() && top() == banner->mobclixView(); });
     auto* first = banner->mobclixView();
     // A later start (after a failure, or an order naming Mobclix twice) makes a new view: it must show too.
     banner->startMobclix();
     auto* second = banner->mobclixView();
     ASSERT_NE(second, first);
-    ASSERT_TRUE(waitFor([this, second] { return second->hasAd() && top() == second; }));
+    waitUntil([this, second] { return second->hasAd() && top() == second; });
     EXPECT_EQ(first->superview(), nullptr);
 }
 

@@ -203,6 +203,21 @@ TEST_F(ServerTest, ADeeplyNestedEventIsRefusedBeforeItIsParsed) {
     EXPECT_EQ(events_[0]["type"], "move");
 }
 
+TEST_F(ServerTest, AnEventNestsEightLevelsDeepAndNoMore) {
+    // The event object is the first level; a value inside it nested `levels - 1` deep makes the rest.
+    auto nested = [](int levels) {
+        return R"({"type":"tap","id":"x","z":)" + std::string(levels - 1, '[') +
+               std::string(levels - 1, ']') + "}";
+    };
+    auto eight = client().Post("/event", withToken(), nested(8), "application/json");
+    ASSERT_TRUE(eight);
+    EXPECT_EQ(eight->status, 200);
+    auto nine = client().Post("/event", withToken(), nested(9), "application/json");
+    ASSERT_TRUE(nine);
+    EXPECT_EQ(nine->status, 400);
+    EXPECT_EQ(events_.size(), 1u);
+}
+
 TEST_F(ServerTest, OnlyWebAddressesAreOfferedAsLinks) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"http://example.org/", true},
