@@ -12,6 +12,7 @@
 #include "foundation/file_placement.h"
 #include "foundation/log.h"
 #include "foundation/root_path.h"
+#include "foundation/strict_path.h"
 
 namespace foundation::files {
 
@@ -247,16 +248,7 @@ Result<void> rename(std::string_view fromDevicePath, std::string_view toDevicePa
 Result<void> chmod(std::string_view devicePath, mode_t mode) {
     Result<InFolder> at = openFolderOf(devicePath);
     if (!at) return at.error().during("chmod");
-    // The object itself, held open while its kind is checked and its mode changed: never a link.
-    Fd fd(::openat(at->folder.get(), at->name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st;
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return errnoFailure("chmod", devicePath, errno);
-    if (S_ISLNK(st.st_mode)) return errnoFailure("chmod", devicePath, ELOOP);
-    // fchmod does not take an O_PATH descriptor; the descriptor's own entry in /proc names exactly the object
-    // held, whatever happens to the name meanwhile.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
-    if (::chmod(self.c_str(), mode) != 0) return errnoFailure("chmod", devicePath, errno);
-    return Result<void>::success();
+    return strict::chmodEntry(*at, devicePath, mode, false);
 }
 
 Result<void> mkdir(std::string_view devicePath, mode_t mode) {

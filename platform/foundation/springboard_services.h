@@ -22,9 +22,12 @@ class InstalledApplications {
     static constexpr const char* kCachePath =
         "/var/mobile/Library/Caches/com.apple.mobile.installation.plist";
 
-    // Bundle identifiers of the "System" and "User" dictionaries, in their enumeration order.
-    const std::vector<std::string>& systemIdentifiers() const { return systemIds_; }
-    const std::vector<std::string>& userIdentifiers() const { return userIds_; }
+    // Bundle identifiers of the "System" and "User" dictionaries, in their enumeration order. Taken from a
+    // set that is about to go (`load().systemIdentifiers()`), they are moved out rather than left dangling.
+    const std::vector<std::string>& systemIdentifiers() const& { return systemIds_; }
+    const std::vector<std::string>& userIdentifiers() const& { return userIds_; }
+    std::vector<std::string> systemIdentifiers() && { return std::move(systemIds_); }
+    std::vector<std::string> userIdentifiers() && { return std::move(userIds_); }
 
     // Installation directory ("Path") of a bundle identifier; "System" wins over "User".
     std::optional<std::string> bundlePath(const std::string& bundleId) const;

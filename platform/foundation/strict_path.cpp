@@ -157,12 +157,18 @@ Result<void> chown(std::string_view devicePath, uid_t uid, gid_t gid, bool recur
 Result<void> chmod(std::string_view devicePath, mode_t mode) {
     Result<InFolder> at = openFolder(devicePath);
     if (!at) return at.error().during("chmod");
-    Fd fd(::openat(at->folder.get(), at->name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    return chmodEntry(*at, devicePath, mode, true);
+}
+
+Result<void> chmodEntry(const InFolder& at, std::string_view devicePath, mode_t mode, bool refuseHardLinks) {
+    Fd fd(::openat(at.folder.get(), at.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return failure("chmod", devicePath, errno);
     if (S_ISLNK(st.st_mode)) return failure("chmod", devicePath, ELOOP);
-    if (!S_ISDIR(st.st_mode) && st.st_nlink > 1) return failure("chmod", devicePath, EMLINK);
-    // The descriptor's own entry in /proc names exactly the object held, whatever happens to the name.
+    if (refuseHardLinks && !S_ISDIR(st.st_mode) && st.st_nlink > 1)
+        return failure("chmod", devicePath, EMLINK);
+    // fchmod does not take an O_PATH descriptor; the descriptor's own entry in /proc names exactly the object
+    // held, whatever happens to the name meanwhile.
     const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
     if (::chmod(self.c_str(), mode) != 0) return failure("chmod", devicePath, errno);
     return Result<void>::success();

@@ -28,6 +28,9 @@ Result<void> removeEntries(std::string_view folder);
 Result<void> chown(std::string_view devicePath, uid_t uid, gid_t gid, bool recursive);
 // chmod MODE PATH: refused on a link and on a file with more than one hard link, as above.
 Result<void> chmod(std::string_view devicePath, mode_t mode);
+// The mode of the entry `at` names set on the object itself, held open meanwhile: never through a link, and
+// with `refuseHardLinks` never on a file that has other names. The file layer's own chmod uses it too.
+Result<void> chmodEntry(const InFolder& at, std::string_view devicePath, mode_t mode, bool refuseHardLinks);
 // A program to start by its descriptor (O_PATH, close-on-exec): a regular file, not a link.
 [[nodiscard]] Result<Fd> openProgram(std::string_view devicePath);
 
