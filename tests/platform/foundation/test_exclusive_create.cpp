@@ -2,10 +2,9 @@
 // create: a hard link to another file, which no "don't follow links" flag stops. The plant must make the
 // creation try again, never be opened and written through.
 //
-// This program stands in for two calls of the C library (the file layer is linked in statically, so these
-// definitions win): getrandom, so the temporary's name can be known ahead, and unlinkat, so a plant can
-// appear between the removal of a name and its creation. Unless a test arms them they do what the library
-// does.
+// This program stands in for one call of the C library (the file layer is linked in statically, so this
+// definition wins): getrandom, so the temporary's name can be known ahead. Unless a test arms it it does what
+// the library does.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -24,8 +23,6 @@ namespace {
 
 int predictableNames = 0;  // calls of getrandom still to answer with zeros
 int randomCalls = 0;
-std::string plantAfterUnlinking;  // a name; once it is removed, a link to plantTarget appears there
-std::string plantTarget;          // a host path
 
 }  // namespace
 
@@ -37,17 +34,6 @@ extern "C" ssize_t getrandom(void* buffer, size_t length, unsigned int flags) {
         return static_cast<ssize_t>(length);
     }
     return ::syscall(SYS_getrandom, buffer, length, flags);
-}
-
-extern "C" int unlinkat(int dirfd, const char* name, int flags) {
-    const int done = static_cast<int>(::syscall(SYS_unlinkat, dirfd, name, flags));
-    const int err = errno;
-    if (!plantAfterUnlinking.empty() && plantAfterUnlinking == name) {
-        plantAfterUnlinking.clear();
-        ::linkat(AT_FDCWD, plantTarget.c_str(), dirfd, name, 0);
-    }
-    errno = err;
-    return done;
 }
 
 namespace {
@@ -66,10 +52,7 @@ class PlantedFile : public ::testing::Test {
         victimMode_ = modeOf(victim_);
         randomCalls = 0;
     }
-    void TearDown() override {
-        predictableNames = 0;
-        plantAfterUnlinking.clear();
-    }
+    void TearDown() override { predictableNames = 0; }
     static ino_t inodeOf(const std::string& path) {
         struct stat st {};
         ::lstat(path.c_str(), &st);
@@ -100,17 +83,21 @@ TEST_F(PlantedFile, AtTheTemporarysNameMakesTheWriteTakeAnotherName) {
     EXPECT_EQ(inodeOf(root_.real(planted)), inodeOf(victim_)) << "the plant is left as it was";
 }
 
-TEST_F(PlantedFile, BetweenRemovalAndCreationIsRemovedAgainNotReused) {
-    root_.write("/tmp/sshoff", "old");
-    plantAfterUnlinking = "sshoff";
-    plantTarget = victim_;
+TEST_F(PlantedFile, AtTheNameOrItsTemporaryIsReplacedNeverReusedByAFreshFile) {
+    // A fresh root-owned file is placed as every written file is: the plants at its name and at the
+    // temporary's name known ahead are both links to someone else's file.
+    root_.makeDirectories("/tmp");
+    ASSERT_EQ(::link(victim_.c_str(), root_.real("/tmp/sshoff").c_str()), 0);
+    ASSERT_EQ(::link(victim_.c_str(), root_.real("/tmp/.sshoff.tmp-aaaaaaaa").c_str()), 0);
+    predictableNames = 1;
 
     ASSERT_TRUE(files::createFresh("/tmp/sshoff", "fresh", 0600));
-    EXPECT_TRUE(plantAfterUnlinking.empty()) << "the plant was not made";
+    EXPECT_GE(randomCalls, 2) << "the plant was not met: the temporary is named otherwise now";
     EXPECT_EQ(slurp(victim_), kVictimText);
     EXPECT_EQ(slurp(root_.real("/tmp/sshoff")), "fresh");
     EXPECT_NE(inodeOf(root_.real("/tmp/sshoff")), inodeOf(victim_));
     EXPECT_EQ(modeOf(victim_), victimMode_) << "the victim's mode is its own";
+    EXPECT_EQ(modeOf(root_.real("/tmp/sshoff")), 0600u);
 }
 
 }  // namespace
