@@ -92,9 +92,13 @@ bool isDirectory(std::string_view devicePath) {
 Result<std::vector<std::string>> list(std::string_view devicePath) {
     Result<Fd> opened = openInRoot(devicePath, O_RDONLY | O_DIRECTORY);
     if (!opened) return opened.error();
-    DIR* dir = ::fdopendir(opened->get());
+    return namesIn(std::move(*opened), devicePath);
+}
+
+Result<std::vector<std::string>> namesIn(Fd folder, std::string_view devicePath) {
+    DIR* dir = ::fdopendir(folder.get());
     if (!dir) return Error::fromErrno(errno, std::string(devicePath));
-    opened->release();
+    folder.release();
     std::vector<std::string> names;
     errno = 0;
     while (dirent* entry = ::readdir(dir)) {

@@ -18,6 +18,8 @@ bool isDirectory(std::string_view devicePath);
 // Names (not paths) of the entries, in the order the file system gives them, without "." and "..". A folder
 // that is missing or cannot be read is an error, never an empty list.
 [[nodiscard]] Result<std::vector<std::string>> list(std::string_view devicePath);
+// The same for a folder already open for reading at `folder` (taken over and closed).
+[[nodiscard]] Result<std::vector<std::string>> namesIn(Fd folder, std::string_view devicePath);
 // For callers that only show or offer what a folder holds: its names, or none when it cannot be listed
 // (logged, unless the folder is simply missing). Never for a caller that writes anything from the result.
 std::vector<std::string> listForShowing(std::string_view devicePath);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/device.h"
+#include "foundation/files.h"
 #include "foundation/root_path.h"
 
 namespace foundation::home_screen {
@@ -72,18 +73,13 @@ std::string rootOf(pid_t pid) {
     return ::realpath(root.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
-// The pid in the pid file: a regular file read without blocking (a FIFO planted there must not hang a
-// respring), a plain decimal number.
+// The pid in the pid file: read as every file is, so a FIFO planted there refuses rather than hangs a
+// respring; a plain decimal number.
 Result<pid_t> pidFromFile() {
-    Result<files::Fd> fd = files::openInRoot(kPidFile, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
-    if (!fd) return fd.error();
-    struct stat st;
-    if (::fstat(fd->get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return Error::make(ErrorCode::Refused, kPidFile, "not a regular file");
-    char buffer[32];
-    const ssize_t n = ::read(fd->get(), buffer, sizeof buffer - 1);
-    if (n <= 0) return Error::make(ErrorCode::Corrupt, kPidFile, "empty");
-    std::string text(buffer, static_cast<size_t>(n));
+    Result<std::string> bytes = files::read(kPidFile);
+    if (!bytes) return bytes.error();
+    std::string text = std::move(*bytes);
+    if (text.empty()) return Error::make(ErrorCode::Corrupt, kPidFile, "empty");
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
         return Error::make(ErrorCode::Corrupt, kPidFile, "not a process number");

@@ -11,6 +11,8 @@
 #include <deque>
 #include <vector>
 
+#include "foundation/strings.h"
+
 namespace foundation::files {
 namespace {
 
@@ -25,17 +27,12 @@ Error noRoot(std::string_view devicePath) {
 // previous component and never climbing above the start. Gives "" for the top.
 std::string cleanComponents(std::string_view path) {
     std::vector<std::string_view> parts;
-    size_t i = 0;
-    while (i < path.size()) {
-        size_t j = path.find('/', i);
-        if (j == std::string_view::npos) j = path.size();
-        std::string_view part = path.substr(i, j - i);
+    for (std::string_view part : splitSkippingEmpty(path, '/')) {
         if (part == "..") {
             if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
+        } else if (part != ".") {
             parts.push_back(part);
         }
-        i = j + 1;
     }
     std::string out;
     for (std::string_view part : parts) {
@@ -48,14 +45,8 @@ std::string cleanComponents(std::string_view path) {
 // Components of a link's target as written: "." and empty ones dropped, ".." kept for the walk to take.
 std::deque<std::string> componentsOf(std::string_view text) {
     std::deque<std::string> parts;
-    size_t i = 0;
-    while (i <= text.size()) {
-        size_t j = text.find('/', i);
-        if (j == std::string_view::npos) j = text.size();
-        std::string_view part = text.substr(i, j - i);
-        if (!part.empty() && part != ".") parts.emplace_back(part);
-        i = j + 1;
-    }
+    for (std::string_view part : splitSkippingEmpty(text, '/'))
+        if (part != ".") parts.emplace_back(part);
     return parts;
 }
 

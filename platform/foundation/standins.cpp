@@ -9,6 +9,7 @@
 #include "foundation/home_screen.h"
 #include "foundation/plist.h"
 #include "foundation/strict_path.h"
+#include "foundation/strings.h"
 
 namespace foundation::standins {
 namespace {
@@ -37,15 +38,8 @@ Result<std::string> readState(const std::string& devicePath) {
 }
 
 std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
+    const std::vector<std::string_view> parts = splitSkippingEmpty(text, '\n');
+    return {parts.begin(), parts.end()};
 }
 
 int edge(const Args& args, Output& output) {

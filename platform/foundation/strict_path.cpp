@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "foundation/device.h"
+#include "foundation/files.h"
+#include "foundation/strings.h"
 
 namespace foundation::files::strict {
 namespace {
@@ -25,19 +27,8 @@ Error failure(std::string_view what, std::string_view path, int err) {
 Result<std::vector<std::string>> entriesOf(int folder, std::string_view path) {
     Fd reading(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (reading.get() < 0) return failure("list", path, errno);
-    DIR* dir = ::fdopendir(reading.get());
-    if (!dir) return failure("list", path, errno);
-    reading.release();
-    std::vector<std::string> names;
-    errno = 0;
-    while (dirent* entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-        errno = 0;
-    }
-    const int err = errno;
-    ::closedir(dir);
-    if (err != 0) return failure("list", path, err);
+    Result<std::vector<std::string>> names = namesIn(std::move(reading), path);
+    if (!names) return names.error().during("list");
     return names;
 }
 
@@ -76,24 +67,12 @@ int chownHeld(const Fd& fd, uid_t uid, gid_t gid, bool recursive) {
     return first;
 }
 
-std::vector<std::string_view> componentsOf(std::string_view path) {
-    std::vector<std::string_view> parts;
-    size_t i = 0;
-    while (i < path.size()) {
-        size_t j = path.find('/', i);
-        if (j == std::string_view::npos) j = path.size();
-        if (j > i) parts.push_back(path.substr(i, j - i));
-        i = j + 1;
-    }
-    return parts;
-}
-
 }  // namespace
 
 Result<InFolder> openFolder(std::string_view devicePath) {
     std::shared_ptr<const Device::RootDescriptor> root = Device::sharedRootDescriptor();
     if (!root) return Error(ErrorCode::NoRoot, 0, std::string(devicePath));
-    const std::vector<std::string_view> parts = componentsOf(devicePath);
+    const std::vector<std::string_view> parts = splitSkippingEmpty(devicePath, '/');
     if (parts.empty() || devicePath.front() != '/')
         return Error::make(ErrorCode::Refused, std::string(devicePath), "not a path below the root");
     for (std::string_view part : parts) {

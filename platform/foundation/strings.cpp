@@ -82,6 +82,18 @@ bool hasPrefix(std::string_view text, std::string_view prefix) {
     return text.starts_with(prefix);
 }
 
+std::vector<std::string_view> splitSkippingEmpty(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start) parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
 std::string percentEncoded(std::string_view text, std::string_view alsoKept) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace foundation {
 
@@ -12,6 +13,9 @@ long long integerValue(std::string_view text);
 
 bool hasSuffix(std::string_view text, std::string_view suffix);
 bool hasPrefix(std::string_view text, std::string_view prefix);
+
+// The pieces of `text` between `separator`s, empty ones left out ("/a//b/" -> "a", "b"); views into `text`.
+std::vector<std::string_view> splitSkippingEmpty(std::string_view text, char separator);
 
 // Percent-encoding for a URL: letters, digits, "-_.~" and the characters of `alsoKept` stay as they are,
 // every other byte becomes "%XX".

@@ -17,8 +17,6 @@ constexpr const char* kSSHOff = "/tmp/sshoff";
 constexpr const char* kSSHJob = "/Library/LaunchDaemons/com.openssh.sshd.plist";
 constexpr const char* kSpringBoardJob = "/System/Library/LaunchDaemons/com.apple.SpringBoard.plist";
 
-// Exit statuses are ignored on purpose: a toggle has no way to show a failure, and the next command of a
-// sequence must still run. The same goes for the marker file: when it cannot change, the state shown stays.
 // Runs one command and says what it ran and how it went, so a verbose daemon shows each step of a request.
 bool runLogged(const Command& command) {
     foundation::Result<void> done = foundation::shell::run(command);
@@ -26,6 +24,8 @@ bool runLogged(const Command& command) {
     return done.ok();
 }
 
+// Exit statuses are ignored on purpose: a toggle has no way to show a failure, and the next command of a
+// sequence must still run. The same goes for the marker file: when it cannot change, the state shown stays.
 void setSSHOffMarker(bool off) {
     if (off) {
         foundation::ignore(foundation::files::createEmpty(kSSHOff));
