@@ -43,10 +43,6 @@ std::shared_ptr<TogglepaneApp> TogglepaneApp::install() {
     return app;
 }
 
-TogglepaneApp& TogglepaneApp::shared() {
-    return static_cast<TogglepaneApp&>(ui::Application::shared());
-}
-
 void TogglepaneApp::setNeedsRespring() {
     foundation::log("UIApplications etting NeedsRespring to yes\n");
     NeedsRespring = 1;
@@ -84,7 +80,7 @@ void TogglepaneApp::applicationDidFinishLaunching(ui::Application&) {
         WarnAndQuit();
     } else {
         foundation::log("Togglepane: allocating startview");
-        mainViewController_ = StartViewController::create();
+        mainViewController_ = StartViewController::create(*this);
         altAds_->setMainViewController(mainViewController_.get());
         navController_ = ui::NavigationController::create(mainViewController_);
         // Between the 20-point status bar and the 55-point banner at the bottom of the screen.
