@@ -7,9 +7,9 @@
 #include "foundation/defaults.h"
 #include "foundation/dylib.h"
 #include "graphicsservices/graphicsservices.h"
+#include "hosts/hosts_file.h"
 #include "icons/hide_library.h"
 #include "options/springboard_prefs.h"
-#include "shell/hosts_file.h"
 
 namespace togglepane {
 namespace {

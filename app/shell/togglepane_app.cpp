@@ -11,7 +11,7 @@
 #include "foundation/log.h"
 #include "foundation/notify.h"
 #include "foundation/shell.h"
-#include "shell/hosts_file.h"
+#include "hosts/hosts_file.h"
 #include "shell/start_view_controller.h"
 
 namespace togglepane {
