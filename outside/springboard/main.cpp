@@ -179,7 +179,10 @@ int main(int argc, char** argv) {
     };
     web::Server server(
         options, [&board] { return board.scene(); },
-        [&board](const nlohmann::json& event) { return board.dispatch(event); });
+        [&board](const nlohmann::json& event) {
+            foundation::Result<void> done = board.dispatch(event);
+            return done ? std::string() : done.error().message();
+        });
     board.setChangeListener([&server] { server.notifyChanged(); });
     if (auto status = server.start(); !status) {
         std::fprintf(stderr, "springboard: %s\n", status.error().message().c_str());

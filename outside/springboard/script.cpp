@@ -14,8 +14,8 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-std::string answer(const std::string& error) {
-    return error.empty() ? "ok" : "error: " + error;
+std::string answer(const foundation::Result<void>& done) {
+    return done ? "ok" : "error: " + done.error().message();
 }
 
 }  // namespace
