@@ -1,5 +1,7 @@
 #include "scene_json.h"
 
+#include <algorithm>
+
 #include "foundation/strings.h"
 
 namespace springboard {
@@ -41,7 +43,12 @@ json iconJson(const Icon& icon) {
     return {{"id", icon.id}, {"name", icon.name}, {"src", fileUrl(icon.image)}};
 }
 
-json layoutJson(const WindowLayout& layout, int x, int y) {
+bool showsHold(const Element& element, const std::vector<std::string>& holdShown) {
+    if (element.id.rfind("toggle:", 0) != 0) return false;
+    return std::find(holdShown.begin(), holdShown.end(), element.id.substr(7)) != holdShown.end();
+}
+
+json layoutJson(const WindowLayout& layout, int x, int y, const std::vector<std::string>& holdShown) {
     json elements = json::array();
     for (const Element& e : layout.elements) {
         json item = {{"id", e.id},
@@ -51,7 +58,10 @@ json layoutJson(const WindowLayout& layout, int x, int y) {
                      {"action", e.action}};
         if (e.kind == Element::Kind::Image || (e.kind == Element::Kind::Button && !e.image.empty()))
             item["src"] = fileUrl(e.image);
-        if (e.id.rfind("toggle:", 0) == 0) item["on"] = e.on;
+        if (e.id.rfind("toggle:", 0) == 0) {
+            item["on"] = e.on;
+            item["hold"] = showsHold(e, holdShown);
+        }
         elements.push_back(std::move(item));
     }
     return {{"frame", {x, y, layout.width, layout.height}},

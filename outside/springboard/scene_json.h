@@ -3,6 +3,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "layout.h"
 
@@ -14,7 +15,11 @@ std::string fileUrl(const std::string& devicePath);
 std::string pictureName(const std::string& devicePath);
 
 nlohmann::json iconJson(const Icon& icon);
-// The window or widget placed with its top left corner at (x, y) of the screen.
-nlohmann::json layoutJson(const WindowLayout& layout, int x, int y);
+// The window or widget placed with its top left corner at (x, y) of the screen; the toggles named in
+// `holdShown` carry the hold indicator.
+nlohmann::json layoutJson(const WindowLayout& layout, int x, int y,
+                          const std::vector<std::string>& holdShown);
+// Whether `element` is the picture of a toggle named in `holdShown`.
+bool showsHold(const Element& element, const std::vector<std::string>& holdShown);
 
 }  // namespace springboard

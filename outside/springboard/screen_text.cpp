@@ -4,13 +4,13 @@
 
 namespace springboard {
 
-std::string elementsText(const WindowLayout& layout) {
+std::string elementsText(const WindowLayout& layout, const std::vector<std::string>& holdShown) {
     std::string out;
     for (const Element& e : layout.elements) {
         const std::string kind = e.id.substr(0, e.id.find(':'));
         if (kind == "toggle")
-            out +=
-                "  toggle: " + e.text + " | " + (e.on ? "on" : "off") + " | " + pictureName(e.image) + "\n";
+            out += "  toggle: " + e.text + " | " + (e.on ? "on" : "off") + " | " + pictureName(e.image) +
+                   (showsHold(e, holdShown) ? " | hold" : "") + "\n";
         else if (kind == "button")
             out += "  button: " + e.text + " | " + pictureName(e.image) +
                    (e.action.empty() ? " | no use" : "") + "\n";

@@ -16,7 +16,7 @@ namespace {
 using json = nlohmann::json;
 
 constexpr double kPollSeconds = 0.5;
-constexpr int kScreenWidth = 320, kScreenHeight = 480, kStatusBarHeight = 20;
+constexpr int kScreenWidth = 320, kScreenHeight = 480;
 
 }  // namespace
 
@@ -72,6 +72,14 @@ std::vector<std::string> SpringBoard::infoLines() const {
     return {state_.model + "'s Name: " + state_.deviceName,
             "Wi-Fi IP: " + interfaceAddress("en0") + "   Data IP: " + interfaceAddress("pdp_ip0"),
             "HDD Free: " + freeSpaceText()};
+}
+
+std::vector<std::string> SpringBoard::holdShown(const std::vector<Toggle>& toggles) const {
+    std::vector<std::string> out;
+    if (!state_.window.holdIndicators) return out;
+    for (const Toggle& toggle : toggles)
+        if (!behaviourOf(toggle).holdPage.empty()) out.push_back(toggle.name);
+    return out;
 }
 
 std::optional<WindowLayout> SpringBoard::windowLayout() const {
@@ -143,7 +151,7 @@ json SpringBoard::scene() const {
     const Toggle* airplaneToggle = findToggle("Airplane");
     StatusBar::Radios radios;
     radios.airplane = airplaneToggle && toggleIsOn(*airplaneToggle);
-    radios.wifi = interfaceAddress("en0") != "N/A";
+    radios.wifi = wifiIsUp();
     json pages = json::array();
     for (std::size_t i = 0; i < state_.icons.size(); i += kIconsPerPage) {
         json page = json::array();
@@ -160,16 +168,18 @@ json SpringBoard::scene() const {
     json window = nullptr, widget = nullptr;
     if (auto layout = windowLayout()) {
         const int x = (width - layout->width) / 2;
-        int y = kStatusBarHeight;
-        if (state_.window.centered) y += std::max(0, (height - kStatusBarHeight - layout->height) / 2);
+        const int top = statusBar_.bottom();
+        int y = top;
+        if (state_.window.centered) y += std::max(0, (height - top - layout->height) / 2);
         // A tall window (three rows) covers the status bar rather than leave the screen.
         y = std::max(0, std::min(y, height - layout->height));
-        window = layoutJson(*layout, x, y);
+        window = layoutJson(*layout, x, y, holdShown(state_.window.toggles));
         window["theme"] = state_.window.theme.name;
         window["animated"] = !state_.window.noAnimation;
     }
     if (auto layout = widgetLayout()) {
-        widget = layoutJson(*layout, (width - layout->width) / 2, kStatusBarHeight + 24);
+        widget = layoutJson(*layout, (width - layout->width) / 2, statusBar_.bottom() + 24,
+                            holdShown(state_.widget.toggles));
         widget["theme"] = state_.widget.theme.name;
     }
     return {{"boot", boots_},
@@ -208,11 +218,15 @@ std::string SpringBoard::screenText() const {
                std::to_string(std::clamp(window_.page(), 0, layout->pages - 1) + 1) + "/" +
                std::to_string(layout->pages) + " | " + (w.centered ? "centered" : "top") +
                (w.arrow ? " | arrow" : "") + (w.noAnimation ? " | no animation" : " | animated") + "\n";
-        out += elementsText(*layout);
+        out += elementsText(*layout, holdShown(w.toggles));
     }
     if (auto layout = widgetLayout()) {
-        out += "widget: theme " + state_.widget.theme.name + "\n";
-        out += elementsText(*layout);
+        const WidgetSettings& w = state_.widget;
+        out += "widget: theme " + w.theme.name +
+               (w.buttonTitles ? " | button titles" : " | no button titles") +
+               (w.noToggleLabels ? " | no toggle labels" : " | toggle labels") +
+               (w.refreshOnShow ? " | refresh on show" : " | read on tap") + "\n";
+        out += elementsText(*layout, holdShown(w.toggles));
     }
     if (!message_.empty()) out += "message: " + message_ + "\n";
     if (openedSeq_) out += "opened: " + openedUrl_ + "\n";

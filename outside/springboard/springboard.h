@@ -80,6 +80,8 @@ class SpringBoard {
     foundation::Result<void> lock(const std::string&);
     foundation::Result<void> unlock(const std::string&);
     foundation::Result<void> goHome();
+    foundation::Result<void> hold(const std::string& toggleName);
+    void toggleCall();
     foundation::Result<void> showPage(const nlohmann::json& event);
 
     void closeAll();
@@ -88,6 +90,8 @@ class SpringBoard {
     void stopPolling();
     int iconPages() const;
     std::vector<std::string> infoLines() const;
+    // The toggles of `toggles` that show the hold indicator ("Shows Hold Icons").
+    std::vector<std::string> holdShown(const std::vector<Toggle>& toggles) const;
     const Toggle* findToggle(const std::string& name) const;
     // The panel a tap on a window's element acts in: the widget while it shows, else the window.
     bool inWidget() const { return widget_.isOpen(); }

@@ -85,6 +85,10 @@ Result<void> SpringBoard::openWindow(const std::string&) {
         message_ = "The window does not open in landscape (\"Disable Landscape\")";
         return {};
     }
+    if (statusBar_.inCall() && !state_.window.allowInCall) {
+        message_ = "The window does not open during a call (\"Allow Launch In Call\")";
+        return {};
+    }
     closeAll();
     window_.open();
     // The daemon brings the SSH marker up to date; the poll shows the answer (or that none came).
@@ -217,6 +221,26 @@ Result<void> SpringBoard::goHome() {
     return {};
 }
 
+// A long press on a toggle: its page of the system's Settings, which opens over the window as an
+// application does; the toggle itself stays as it is.
+Result<void> SpringBoard::hold(const std::string& toggleName) {
+    if (locked_) return refused("the device is locked");
+    if (!window_.isOpen() && !widget_.isOpen()) return refused("no window is open");
+    const Toggle* toggle = findToggle(toggleName);
+    if (!toggle) return refused("no such toggle: " + toggleName);
+    const std::string page = behaviourOf(*toggle).holdPage;
+    if (page.empty()) return refused(toggleName + " has no hold action");
+    closeAll();
+    message_ = "Settings \u203a " + page + " opens only on a device";
+    return {};
+}
+
+// A call begins or ends. A window that may not show during a call goes, as a call's screen covers it.
+void SpringBoard::toggleCall() {
+    statusBar_.toggleCall();
+    if (statusBar_.inCall() && window_.isOpen() && !state_.window.allowInCall) closeAll();
+}
+
 Result<void> SpringBoard::showPage(const json& event) {
     auto it = event.find("page");
     if (it == event.end() || !it->is_number_integer()) return refused("a page event needs a page number");
@@ -249,6 +273,12 @@ Result<void> SpringBoard::dispatch(const json& event) {
         done = goHome();
     } else if (type == "page") {
         if (auto shown = showPage(event); !shown) return shown;
+    } else if (type == "hold") {
+        message_.clear();
+        const std::string action = text("action");
+        done = hold(startsWith(action, "toggle:") ? action.substr(7) : text("name"));
+    } else if (type == "call") {
+        toggleCall();
     } else if (type == "rotate") {
         landscape_ = !landscape_;
         if (landscape_ && window_.isOpen() && state_.window.noLandscape) closeAll();

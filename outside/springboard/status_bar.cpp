@@ -49,6 +49,8 @@ json StatusBar::scene(const HomeState& state, const Radios& radios) const {
         {"time", clockText(bar.clock24, bar.date, bar.dotDate)},
         {"extras", extras},
         {"battery", {{"numeric", bar.numericBattery}, {"level", 80}}},
+        {"call", inCall_},
+        {"callText", inCall_ ? kCallText : ""},
     };
 }
 
@@ -61,7 +63,9 @@ std::string StatusBar::text(const json& st) {
                                 : std::string("icon"));
     out += " | time=" + st["time"].get<std::string>();
     for (const json& extra : st["extras"]) out += " | " + extra.get<std::string>();
-    return out + "\n";
+    out += "\n";
+    if (st["call"].get<bool>()) out += "call: " + st["callText"].get<std::string>() + "\n";
+    return out;
 }
 
 }  // namespace springboard
