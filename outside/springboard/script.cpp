@@ -21,19 +21,10 @@ std::string answer(const foundation::Result<void>& done) {
 
 using Run = std::string (*)(SpringBoard& board, const std::string& argument);
 
-std::string event(SpringBoard& board, const nlohmann::json& e) {
-    return answer(board.dispatch(e));
-}
-
 std::string screenCommand(SpringBoard& board, const std::string& argument) {
     if (argument == "--json") return board.scene().dump(2);
     const std::string text = board.screenText();
     return text.substr(0, text.size() - 1);
-}
-
-std::string namedCommand(SpringBoard& board, const char* type, const std::string& argument) {
-    if (argument.empty()) return std::string("error: ") + type + " needs a name";
-    return event(board, {{"type", type}, {"name", argument}});
 }
 
 std::string pageCommand(SpringBoard& board, const std::string& argument) {
@@ -43,7 +34,7 @@ std::string pageCommand(SpringBoard& board, const std::string& argument) {
     } catch (...) {
         return "error: page needs a number";
     }
-    return event(board, {{"type", "page"}, {"page", page - 1}});
+    return answer(board.dispatch({{"type", "page"}, {"page", page - 1}}));
 }
 
 std::string respringCommand(SpringBoard& board, const std::string&) {
@@ -71,56 +62,36 @@ struct Command {
     const char* name;
     const char* arguments;
     const char* meaning;
-    Run run;
+    Run run;  // nullptr: a plain event (eventCommand)
 };
 
-// What the text form dispatches on and what `help` lists. Plain events carry the command's name as their
-// type.
+// What the text form dispatches on and what `help` lists.
 constexpr Command kCommands[] = {
     {"screen", "[--json]", "print the screen: status bar, page, dock, window or widget (--json: the scene)",
      screenCommand},
-    {"window", "", "tap the status bar: the toggle window opens",
-     [](SpringBoard& b, const std::string&) {
-         return event(b, {{"type", "window"}});
-     }},
-    {"statusbar", "", "the same as window",
-     [](SpringBoard& b, const std::string&) {
-         return event(b, {{"type", "statusbar"}});
-     }},
-    {"widget", "", "pull the notification centre down with its widget",
-     [](SpringBoard& b, const std::string&) {
-         return event(b, {{"type", "widget"}});
-     }},
-    {"pull", "", "pull the status bar down (the window before iOS 5)",
-     [](SpringBoard& b, const std::string&) {
-         return event(b, {{"type", "pull"}});
-     }},
-    {"close", "", "close the window or the widget",
-     [](SpringBoard& b, const std::string&) {
-         return event(b, {{"type", "close"}});
-     }},
-    {"home", "", "press Home: unlock, close what is open, or go to the first page",
-     [](SpringBoard& b, const std::string&) {
-         return event(b, {{"type", "home"}});
-     }},
-    {"rotate", "", "turn the device between portrait and landscape",
-     [](SpringBoard& b, const std::string&) {
-         return event(b, {{"type", "rotate"}});
-     }},
-    {"call", "", "begin a call, or end the one going on (the in-call bar shows meanwhile)",
-     [](SpringBoard& b, const std::string&) {
-         return event(b, {{"type", "call"}});
-     }},
-    {"tap", "NAME", "tap a toggle, a button's title, an icon's name or a command's short name",
-     [](SpringBoard& b, const std::string& a) { return namedCommand(b, "tap", a); }},
-    {"hold", "NAME", "hold a toggle of the open window or widget down: its hold action",
-     [](SpringBoard& b, const std::string& a) { return namedCommand(b, "hold", a); }},
+    {"window", "", "tap the status bar: the toggle window opens", nullptr},
+    {"statusbar", "", "the same as window", nullptr},
+    {"widget", "", "pull the notification centre down with its widget", nullptr},
+    {"pull", "", "pull the status bar down (the window before iOS 5)", nullptr},
+    {"close", "", "close the window or the widget", nullptr},
+    {"home", "", "press Home: unlock, close what is open, or go to the first page", nullptr},
+    {"rotate", "", "turn the device between portrait and landscape", nullptr},
+    {"call", "", "begin a call, or end the one going on (the in-call bar shows meanwhile)", nullptr},
+    {"tap", "NAME", "tap a toggle, a button's title, an icon's name or a command's short name", nullptr},
+    {"hold", "NAME", "hold a toggle of the open window or widget down: its hold action", nullptr},
     {"page", "N", "show page N of the home screen's icons", pageCommand},
     {"respring", "", "start this home screen afresh, reading everything again", respringCommand},
     {"wait", "SECONDS", "let the home screen run for SECONDS (the toggles' states are read twice a second)",
      waitCommand},
     {"help", "", "print this list", helpCommand},
 };
+
+// A command that is a plain event: its name is the event's type, and NAME the thing it acts on.
+std::string eventCommand(SpringBoard& board, const Command& command, const std::string& argument) {
+    if (!*command.arguments) return answer(board.dispatch({{"type", command.name}}));
+    if (argument.empty()) return std::string("error: ") + command.name + " needs a name";
+    return answer(board.dispatch({{"type", command.name}, {"name", argument}}));
+}
 
 std::string helpCommand(SpringBoard&, const std::string&) {
     std::string out =
@@ -150,7 +121,8 @@ std::string runScriptCommand(SpringBoard& board, const std::string& line) {
     if (command == std::end(kCommands)) return "error: unknown command: " + name;
     auto& loop = foundation::RunLoop::main();
     loop.runUntilIdle();
-    std::string result = command->run(board, argument);
+    std::string result =
+        command->run ? command->run(board, argument) : eventCommand(board, *command, argument);
     loop.runUntilIdle();
     return result;
 }
