@@ -1,16 +1,13 @@
 #include "theme_check.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <optional>
-#include <sstream>
 
 #include "bitmap.h"
 #include "foundation/files.h"
 #include "layout.h"
 #include "theme.h"
+#include "theme_folder.h"
 
 namespace springboard {
 namespace {
@@ -55,10 +52,6 @@ bool needsOpaque(const std::string& image) {
     return image.rfind("BackgroundImage", 0) == 0;
 }
 
-bool ignored(const std::string& name) {
-    return name == ".DS_Store" || name == ".localized";
-}
-
 // "Close@2x.png" -> "Close.png"; "" when the name has no 2x form.
 std::string oneX(const std::string& name) {
     const auto at = name.rfind(std::string(kRetina) + ".png");
@@ -71,57 +64,6 @@ std::string twoX(const std::string& name) {
 bool isPngName(const std::string& name) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
 }
-
-// A theme folder, installed (read through the device root) or anywhere on this machine (read as it is).
-class ThemeFolder {
-  public:
-    explicit ThemeFolder(const std::string& theme) : real_(theme.find('/') != std::string::npos) {
-        path_ = real_ ? theme : themeFolder(theme);
-    }
-    bool exists() const {
-        if (!real_) return foundation::files::isDirectory(path_);
-        std::error_code error;
-        return std::filesystem::is_directory(std::filesystem::symlink_status(path_, error));
-    }
-    bool isDirectory(const std::string& name) const {
-        if (!real_) return foundation::files::isDirectory(path_ + "/" + name);
-        std::error_code error;
-        return std::filesystem::is_directory(std::filesystem::symlink_status(path_ + "/" + name, error));
-    }
-    std::vector<std::string> list(const std::string& sub = "") const {
-        const std::string folder = sub.empty() ? path_ : path_ + "/" + sub;
-        std::vector<std::string> names;
-        if (!real_) {
-            names = foundation::files::listForShowing(folder);
-        } else {
-            std::error_code error;
-            for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-                names.push_back(entry.path().filename().string());
-        }
-        names.erase(std::remove_if(names.begin(), names.end(), ignored), names.end());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    bool has(const std::string& name) const {
-        if (!real_) return foundation::files::exists(path_ + "/" + name);
-        std::error_code error;
-        return std::filesystem::exists(std::filesystem::symlink_status(path_ + "/" + name, error));
-    }
-    std::optional<Bitmap> image(const std::string& name) const {
-        if (!real_) return Bitmap::load(path_ + "/" + name);
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path_ + "/" + name, error)))
-            return std::nullopt;
-        std::ifstream in(path_ + "/" + name, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return Bitmap::decode(bytes.str());
-    }
-
-  private:
-    bool real_;
-    std::string path_;
-};
 
 class Checker {
   public:
@@ -196,7 +138,7 @@ class Checker {
         std::sort(installed.begin(), installed.end());
         const ThemeFolder fallback(kDefaultTheme);
         for (const std::string& toggle : installed) {
-            if (!isPlainName(toggle) || ignored(toggle) || toggle[0] == '.') continue;
+            if (!isPlainName(toggle) || isSystemLitter(toggle) || toggle[0] == '.') continue;
             const bool on = folder_.has(toggle + "/on.png"), off = folder_.has(toggle + "/off.png");
             if (on && off) continue;
             // Half a pair is no pair: the window takes both pictures from elsewhere.
