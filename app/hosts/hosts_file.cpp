@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "foundation/files.h"
+#include "foundation/log.h"
 #include "foundation/root_path.h"
 #include "name_search.h"
 
@@ -100,16 +101,27 @@ bool isMissing(const foundation::Error& error) {
     return error.code == foundation::ErrorCode::NotFound || error.sysErrno == ENOTDIR;
 }
 
-// Names the file only ("cannot read /etc/hosts"): that is the text the repair's log line shows.
+// Every failure is logged here, once (a failed write by the file layer): the callers carry on without
+// reporting.
 foundation::Error cannotRead(const foundation::Error& error, std::string_view devicePath) {
-    return foundation::Error::make(error.code, "", "cannot read " + std::string(devicePath));
+    foundation::Error unread =
+        foundation::Error(error.code, error.sysErrno, std::string(devicePath)).during("read");
+    foundation::log("Failed to " + unread.message());
+    return unread;
 }
 
 foundation::Result<void> replaceThrough(std::string_view temporaryPath, std::string_view targetPath,
                                         std::string_view bytes) {
-    if (auto status = foundation::files::writeAtomic(temporaryPath, bytes); !status) return status;
+    foundation::Result<void> status = foundation::files::writeAtomic(temporaryPath, bytes);
     // A rename replaces the old file in one step: there is never a moment without a hosts file.
-    return foundation::files::rename(temporaryPath, targetPath);
+    if (status) {
+        status = foundation::files::rename(temporaryPath, targetPath);
+        if (!status) foundation::log("Failed to " + status.error().message());
+    }
+    // A write that failed after placing the temporary (its folder's sync), or a rename that failed, leaves
+    // the temporary at its name; it is of no use to anyone.
+    if (!status) foundation::ignore(foundation::files::remove(temporaryPath));
+    return status;
 }
 
 }  // namespace

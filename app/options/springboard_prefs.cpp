@@ -1,6 +1,7 @@
 #include "springboard_prefs.h"
 
 #include "foundation/files.h"
+#include "foundation/log.h"
 #include "foundation/plist_exact.h"
 #include "foundation/strings.h"
 
@@ -37,7 +38,11 @@ foundation::Result<void> updatePreferences(const std::function<void(plist::Dict&
         const ErrorCode code = read.state == plist::ReadState::Missing      ? ErrorCode::NotFound
                                : read.state == plist::ReadState::Unreadable ? ErrorCode::IO
                                                                             : ErrorCode::Corrupt;
-        return foundation::Error::make(code, kPreferencesPath, "not a readable dictionary");
+        foundation::Error unread =
+            foundation::Error::make(code, kPreferencesPath, "not a readable dictionary");
+        // A file that is there but cannot be read is a failure the callers do not report; the log says it.
+        if (code == ErrorCode::IO) foundation::log("Cannot update " + unread.message());
+        return unread;
     }
     // The file's own tree, copied whole: every key the edit does not touch keeps its value, kind and place.
     plist::Dict preferences = *file;

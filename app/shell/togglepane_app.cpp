@@ -135,9 +135,8 @@ void TogglepaneApp::alertViewClickedButtonAtIndex(ui::Alert&, int index) {
 void TogglepaneApp::fixAdBlocking() {
     std::vector<std::string> names = config::adNetworkHosts();
     for (const auto& name : config::blockCheckHosts()) names.push_back(name);
-    auto status = hosts::rewriteWithoutLinesNaming(kHostsRepairTemporary, hosts::kHostsPath, names);
-    // An unreadable hosts file or temporary file changes nothing; the line says which it was.
-    if (!status) foundation::log("Togglepane: hosts repair failed: " + status.error().message());
+    // An unreadable hosts file or temporary file changes nothing; the rewrite's log line says which it was.
+    foundation::ignore(hosts::rewriteWithoutLinesNaming(kHostsRepairTemporary, hosts::kHostsPath, names));
 }
 
 void TogglepaneApp::applicationWillTerminate(ui::Application&) {

@@ -192,8 +192,16 @@ int main(int argc, char** argv) {
         if (!asset) return std::nullopt;
         return asset->bytes;
     };
+    // Each scene is numbered as the main thread makes it: a tap's answer can reach the page after a newer
+    // scene the event stream brought (the daemon answering at once), and the page keeps the newer one.
+    std::uint64_t scenes = 0;
     web::Server server(
-        options, [&board] { return board.scene(); },
+        options,
+        [&board, &scenes] {
+            nlohmann::json scene = board.scene();
+            scene["seq"] = ++scenes;
+            return scene;
+        },
         [&board](const nlohmann::json& event) {
             foundation::Result<void> done = board.dispatch(event);
             return done ? std::string() : done.error().message();

@@ -133,9 +133,13 @@ void SpringBoard::startPolling() {
             if (refreshToggleStates()) changed();
         },
         true);
+    stateWatch_ = std::make_unique<StateWatch>([this] {
+        if (refreshToggleStates()) changed();
+    });
 }
 
 void SpringBoard::stopPolling() {
+    stateWatch_.reset();
     if (pollTimer_ == 0) return;
     foundation::RunLoop::main().cancelTimer(pollTimer_);
     pollTimer_ = 0;

@@ -4,6 +4,7 @@
 // Both front ends (the browser page and the text commands) go through scene()/dispatch(). Main thread only.
 #pragma once
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "foundation/result.h"
 #include "home_state.h"
 #include "layout.h"
+#include "state_watch.h"
 #include "status_bar.h"
 #include "toggle_panel.h"
 
@@ -108,6 +110,7 @@ class SpringBoard {
     int openedSeq_ = 0;
     std::string openedUrl_;
     std::uint64_t pollTimer_ = 0;
+    std::unique_ptr<StateWatch> stateWatch_;  // while polling: the daemon's answers without waiting
     std::uint64_t iconObserver_ = 0;
     Launcher launcher_;
     std::function<void()> changed_;

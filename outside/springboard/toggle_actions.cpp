@@ -130,8 +130,10 @@ std::vector<std::string> tapToggle(const Toggle& toggle) {
         states[toggle.name] = !on;
         // A folder that cannot be made fails the write below, which is logged.
         foundation::ignore(files::mkdirs("/var/mobile/Library/SpringBoard"));
-        if (auto status =
-                plist::writeFile(kToggleStateFile, plist::Value(std::move(states)), plist::Format::Xml);
+        // Replaced whole but not synced: the state shows at once, and a stand-in has no power loss to
+        // survive (a sync on the tap's way took up to a tenth of a second).
+        if (auto status = files::createFresh(
+                kToggleStateFile, plist::serialize(plist::Value(std::move(states)), plist::Format::Xml));
             !status)
             foundation::log("Togglepane: cannot save the state of " + toggle.name + ": " +
                             status.error().message());

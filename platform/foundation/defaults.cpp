@@ -175,9 +175,13 @@ Result<void> Defaults::synchronize() {
                                    "preferences file " + path_ + " is not a property list");
             }
             break;
-        case plist::ReadState::Unreadable:
-            // Writing now would throw away whatever the file holds; keep the changes pending instead.
-            return Error::make(ErrorCode::IO, "", "cannot read preferences file " + path_);
+        case plist::ReadState::Unreadable: {
+            // Writing now would throw away whatever the file holds; keep the changes pending instead. Said
+            // here, as the file layer says a failed write: the callers carry on without reporting.
+            Error unread = Error::make(ErrorCode::IO, "", "cannot read preferences file " + path_);
+            logWithPrefix(unread.message());
+            return unread;
+        }
     }
     if (changedKeys_.empty()) {
         values_ = std::move(merged);

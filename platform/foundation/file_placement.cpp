@@ -13,6 +13,7 @@
 #include <ctime>
 #include <vector>
 
+#include "foundation/file_faults.h"
 #include "foundation/root_path.h"
 
 namespace foundation::files {
@@ -30,11 +31,11 @@ Error errnoFailure(std::string_view what, std::string_view path, int err) {
     return Error::fromErrno(err, std::string(path)).during(std::string(what));
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+bool writeAll(int fd, std::string_view name, std::string_view bytes) {
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        ssize_t n = faults::checked::write(fd, name, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -90,8 +91,8 @@ Fd createTemporary(int folder, const std::string& name, std::string* temporary) 
     Fd fd;
     for (int attempt = 0; attempt < 8 && fd.get() < 0; ++attempt) {
         *temporary = temporaryName(name);
-        fd.reset(
-            ::openat(folder, temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        fd.reset(faults::checked::openat(folder, temporary->c_str(),
+                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd.get() < 0 && errno != EEXIST) break;
     }
     if (fd.get() >= 0)
@@ -121,22 +122,23 @@ Result<void> placeFile(int folder, const std::string& name, std::string_view dev
         ::unlinkat(folder, temp.c_str(), 0);
         return errnoFailure(what, devicePath, err);
     };
-    if (!writeAll(fd.get(), bytes)) return fail("write");
+    if (!writeAll(fd.get(), temp, bytes)) return fail("write");
     // Owner before mode: a change of owner clears the set-id bits.
     if (placement.owner && ::fchown(fd.get(), placement.owner->uid, placement.owner->gid) != 0 &&
         placement.ownerRequired)
         return fail("chown");
     if (::fchmod(fd.get(), placement.mode) != 0) return fail("chmod");
-    if (placement.sync && ::fsync(fd.get()) != 0) return fail("sync");
+    if (placement.sync && faults::checked::fsync(fd.get(), temp) != 0) return fail("sync");
     // Renamed while still open and locked, so no later writer can take it for abandoned before it is in
     // place.
-    if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) return fail("rename over");
+    if (faults::checked::renameat(folder, temp.c_str(), folder, name.c_str()) != 0)
+        return fail("rename over");
     if (::close(fd.release()) != 0) return errnoFailure("close", devicePath, errno);
     if (!placement.sync) return Result<void>::success();
 
     // The rename is durable only once the directory itself is on disk.
-    Fd dirFd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() < 0 || ::fsync(dirFd.get()) != 0) {
+    Fd dirFd(faults::checked::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() < 0 || faults::checked::fsync(dirFd.get(), ".") != 0) {
         // The new contents are in place; only durability across a power loss is in doubt.
         if (errno != EINVAL && errno != EROFS && errno != EACCES)
             return errnoFailure("sync directory of", devicePath, errno);

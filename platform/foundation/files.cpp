@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "foundation/device.h"
+#include "foundation/file_faults.h"
 #include "foundation/file_placement.h"
 #include "foundation/log.h"
 #include "foundation/root_path.h"
@@ -127,7 +128,10 @@ Result<std::string> read(std::string_view devicePath) {
 Result<Fd> openForReadingAt(int rootFd, std::string_view devicePath) {
     // Without O_NONBLOCK the open of a FIFO waits for a writer, and a read of one for data: a FIFO planted at
     // a file the system reads would hold the reader for ever.
-    Result<Fd> fd = openAt(rootFd, devicePath, O_RDONLY | O_NONBLOCK);
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK;
+    if (int err = faults::checked::beforeOpen(devicePath, kFlags))
+        return Error::fromErrno(err, std::string(devicePath));
+    Result<Fd> fd = openAt(rootFd, devicePath, kFlags);
     if (!fd) return fd;
     struct stat st;
     if (::fstat(fd->get(), &st) != 0) return Error::fromErrno(errno, std::string(devicePath));
@@ -244,7 +248,8 @@ Result<void> rename(std::string_view fromDevicePath, std::string_view toDevicePa
     if (!from) return from.error().during("rename");
     Result<InFolder> to = openFolderOf(toDevicePath);
     if (!to) return to.error().during("rename");
-    if (::renameat(from->folder.get(), from->name.c_str(), to->folder.get(), to->name.c_str()) != 0)
+    if (faults::checked::renameat(from->folder.get(), from->name.c_str(), to->folder.get(),
+                                  to->name.c_str()) != 0)
         return errnoFailure("rename", fromDevicePath, errno);
     return Result<void>::success();
 }

@@ -21,10 +21,12 @@ constexpr const char* kInterfaces = "/var/run/ifconfig";
 constexpr const char* kLoadedJobs = "/var/run/launchd/loaded";
 
 // Writes a state file whole, through the file layer; false (with the reason in err) when it could not be.
+// What lies in /var/run does not outlive a boot, so it is not synced: a sync there held the daemon's every
+// answer to a toggle by up to a tenth of a second.
 bool saveState(const std::string& devicePath, const std::string& bytes, Output& output) {
     const std::string folder = devicePath.substr(0, devicePath.rfind('/'));
     Result<void> done = files::mkdirs(folder);
-    if (done) done = files::writeAtomic(devicePath, bytes);
+    if (done) done = files::createFresh(devicePath, bytes);
     if (!done) output.err += done.error().message() + "\n";
     return done.ok();
 }

@@ -52,6 +52,11 @@ nlohmann::json forPage(nlohmann::json snap) {
     return snap;
 }
 
+// JSON named with its charset: the HTTP library compresses "application/json" for any client that accepts
+// it, with brotli at its slowest setting, which took tens of milliseconds of every tap's answer to save a few
+// kilobytes on loopback.
+constexpr const char* kJson = "application/json; charset=utf-8";
+
 void sendText(Response& res, int status, const std::string& text) {
     res.status = status;
     res.set_content(text + "\n", "text/plain; charset=utf-8");
@@ -207,7 +212,7 @@ void Engine::handleEvent(const Request& req, Response& res) {
         return;
     }
     res.status = answer->first ? 422 : 200;
-    res.set_content(answer->second, "application/json");
+    res.set_content(answer->second, kJson);
 }
 
 void Engine::install() {
@@ -240,7 +245,7 @@ void Engine::install() {
     http_.Get("/snapshot", [this](const Request&, Response& res) {
         auto snap = onMain<std::string>([this] { return dumpJson(forPage(setup_.snapshot())); });
         if (!snap) return sendText(res, 503, "the application did not answer");
-        res.set_content(*snap, "application/json");
+        res.set_content(*snap, kJson);
     });
     http_.Get("/events", [this](const Request&, Response& res) { serveEvents(res); });
     http_.Post("/event", [this](const Request& req, Response& res) { handleEvent(req, res); });

@@ -56,7 +56,12 @@ std::optional<plist::Dict> systemApplications() {
 
 void rebuildByHand() {
     foundation::Result<std::string> bytes = foundation::files::read(kCachePath);
-    if (!bytes) return;
+    if (!bytes) {
+        // No cache is nothing to rebuild; one that is there but cannot be read is a failure worth a line.
+        if (bytes.error().code != foundation::ErrorCode::NotFound)
+            foundation::log("Cannot read " + bytes.error().message() + "; the cache is left as it is\n");
+        return;
+    }
     std::optional<plist::View> file = plist::parse(*bytes);
     if (!file || !file->is<plist::Dict>()) return;
     // The file's own tree, copied whole: only "System" changes, every other entry keeps its value, kind and

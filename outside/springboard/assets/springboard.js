@@ -3,7 +3,7 @@
 'use strict';
 
 const $ = (id) => document.getElementById(id);
-const page = {scene: null, openedSeq: null, windowKey: null, queue: Promise.resolve(), stream: null, fit: null};
+const page = {scene: null, seq: 0, openedSeq: null, windowKey: null, queue: Promise.resolve(), stream: null, fit: null};
 
 // ---- events ------------------------------------------------------------------------------------------
 
@@ -199,6 +199,10 @@ function drawCentre(scene) {
 
 function draw(scene) {
   if (!scene || typeof scene.boot !== 'number') return;
+  if (typeof scene.seq === 'number') {
+    if (scene.seq <= page.seq) return;  // an older answer overtaken by a newer stream message
+    page.seq = scene.seq;
+  }
   page.scene = scene;
   const phone = $('phone');
   if (phone.className !== scene.orientation) {
