@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "contract/preferences.h"
 #include "icons/apps_list_view.h"
 
 namespace togglepane {
@@ -12,8 +13,8 @@ class DockApps : public AppsListView {
     UI_OBJECT(DockApps)
 
   public:
-    static constexpr const char* kWindowKey = "DockApps";
-    static constexpr const char* kNotificationKey = "NotificationDockApps";
+    static constexpr const char* kWindowKey = contract::prefs::kDockApps.name;
+    static constexpr const char* kNotificationKey = contract::prefs::kNotificationDockApps.name;
 
     static std::shared_ptr<DockApps> create(ui::Rect frame);
 

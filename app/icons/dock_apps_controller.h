@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 
+#include "contract/preferences.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -13,7 +14,7 @@ class DockAppsController : public ui::ViewController {
     UI_OBJECT(DockAppsController)
 
   public:
-    static constexpr const char* kWarningGivenKey = "DockAppWarningGiven";
+    static constexpr const char* kWarningGivenKey = contract::prefs::kDockAppWarningGiven.name;
 
     static std::shared_ptr<DockAppsController> create();
     // What the home menu's "Dock Applications" row does: the one-time warning (it does not wait), then a new

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/preferences.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -43,7 +44,9 @@ class ThemeView : public ui::View, public ui::TableDataSource, public ui::TableD
 
   private:
     using ui::View::View;
-    const char* key() const { return Notification ? "NotificationTheme" : "Theme"; }
+    const char* key() const {
+        return Notification ? contract::prefs::kNotificationTheme.name : contract::prefs::kTheme.name;
+    }
     std::string readStoredName() const;
     // The theme shown at `row`, or "" when the folder changed under the table.
     std::string themeAt(int row) const;

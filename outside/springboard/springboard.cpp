@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <ctime>
 
+#include "contract/daemon.h"
 #include "device_info.h"
 #include "foundation/log.h"
 #include "foundation/notify.h"
 #include "foundation/runloop.h"
+#include "foundation/springboard_services.h"
 #include "foundation/strings.h"
 #include "toggle_actions.h"
 
@@ -43,7 +45,7 @@ std::string fileUrl(const std::string& devicePath) {
 // A theme picture as the text form names it: the path inside the themes folder ("Midnight/SSH/on.png").
 std::string pictureName(const std::string& devicePath) {
     if (devicePath.empty()) return "(blank)";
-    const std::string themes = std::string(kThemesFolder) + "/";
+    const std::string themes = std::string(contract::kThemesFolder) + "/";
     if (devicePath.compare(0, themes.size(), themes) == 0) return devicePath.substr(themes.size());
     return devicePath.substr(devicePath.rfind('/') + 1);
 }
@@ -89,7 +91,7 @@ std::string clockText(bool clock24, bool date, bool dotDate) {
 SpringBoard::SpringBoard() {
     restart();
     iconObserver_ = foundation::NotificationCenter::darwin().addObserver(
-        "com.libhide.hiddeniconschanged", [this](const std::string&) { reloadIcons(); });
+        foundation::kHiddenIconsChanged, [this](const std::string&) { reloadIcons(); });
 }
 
 SpringBoard::~SpringBoard() {
@@ -142,9 +144,8 @@ const Toggle* SpringBoard::findToggle(const std::string& name) const {
 }
 
 std::vector<std::string> SpringBoard::infoLines() const {
-    return {state_.model + "'s Name: " + state_.deviceName,
-            "Wi-Fi IP: " + interfaceAddress("en0") + "   Data IP: " + interfaceAddress("pdp_ip0"),
-            "HDD Free: " + freeSpaceText()};
+    return {state_.model + "'s Name: " + state_.deviceName, "Wi-Fi IP Address: " + interfaceAddress("en0"),
+            "Data IP Address: " + interfaceAddress("pdp_ip0"), "HDD Free: " + freeSpaceText()};
 }
 
 std::optional<WindowLayout> SpringBoard::windowLayout() const {
@@ -342,7 +343,7 @@ std::string SpringBoard::tap(const std::string& action) {
     }
     if (action == "respring") {
         closeAll();
-        foundation::ignore(foundation::notifyPost("com.togglepane.respring"));  // no answer, as on a device
+        foundation::ignore(foundation::notifyPost(contract::daemon::kRespring));  // no answer, as on a device
         message_ = "Respringing…";
         return "";
     }
