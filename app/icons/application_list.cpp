@@ -23,10 +23,6 @@ constexpr std::array<std::pair<const char*, const char*>, 5> kRoleIcons = {{
     {"com.apple.mobileipod-VideoPlayer", "/Applications/MobileMusicPlayer.app/icon-VideoPlayer.png"},
 }};
 
-std::string webClipFolder(const std::string& displayId) {
-    return std::string(foundation::WebClip::kDirectory) + "/" + displayId + ".webclip";
-}
-
 std::string blankIcon() {
     return foundation::Bundle::main().path() + "/blank.png";
 }
@@ -148,7 +144,7 @@ std::optional<std::string> nameFrom(
 }  // namespace
 
 bool isWebClip(const std::string& displayId) {
-    return foundation::files::exists(webClipFolder(displayId));
+    return foundation::files::exists(foundation::webClipFolder(displayId));
 }
 
 std::vector<std::string> buildApplicationList() {
@@ -205,11 +201,7 @@ std::weak_ordering compareByDisplayName(const std::string& a, const std::string&
 }
 
 std::string iconPathForIdentifier(const std::string& displayId) {
-    namespace files = foundation::files;
-    if (isWebClip(displayId)) {
-        std::string icon = webClipFolder(displayId) + "/icon.png";
-        return files::exists(icon) ? icon : blankIcon();
-    }
+    if (isWebClip(displayId)) return foundation::webClipIcon(displayId).value_or(blankIcon());
     if (foundation::Device::shared().systemVersionNumber() < 5.0) {
         for (const auto& [role, path] : kRoleIcons)
             if (displayId == role) return path;

@@ -44,8 +44,7 @@ class HideLibrary {
 };
 
 std::string iconPath(const foundation::InstalledApplications& apps, const std::string& id) {
-    const std::string clip = std::string(foundation::WebClip::kDirectory) + "/" + id + ".webclip";
-    if (files::isDirectory(clip)) return files::exists(clip + "/icon.png") ? clip + "/icon.png" : "";
+    if (files::isDirectory(foundation::webClipFolder(id))) return foundation::webClipIcon(id).value_or("");
     std::optional<std::string> executable = apps.executablePath(id);
     if (!executable) return "";
     return foundation::findBundleIcon(executable->substr(0, executable->rfind('/'))).path.value_or("");

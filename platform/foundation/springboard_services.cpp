@@ -11,6 +11,7 @@
 #include "foundation/device.h"
 #include "foundation/files.h"
 #include "foundation/root_path.h"
+#include "foundation/web_clip.h"
 
 namespace foundation {
 namespace {
@@ -157,6 +158,16 @@ std::optional<std::string> SBSCopyLocalizedApplicationNameForDisplayIdentifier(c
 
 std::optional<std::string> SBSCopyExecutablePathForDisplayIdentifier(const std::string& displayId) {
     return currentApplications()->executablePath(displayId);
+}
+
+std::string webClipFolder(const std::string& displayId) {
+    return std::string(WebClip::kDirectory) + "/" + displayId + ".webclip";
+}
+
+std::optional<std::string> webClipIcon(const std::string& displayId) {
+    std::string icon = webClipFolder(displayId) + "/icon.png";
+    if (!files::exists(icon)) return std::nullopt;
+    return icon;
 }
 
 bool isLeftOutApplication(const std::string& displayId) {

@@ -84,6 +84,11 @@ struct BundleIcon {
 };
 BundleIcon findBundleIcon(const std::string& folder);
 
+// The folder of a web clip ("/var/mobile/Library/WebClips/<displayId>.webclip"), and its icon, "icon.png" in
+// that folder, when the file exists.
+std::string webClipFolder(const std::string& displayId);
+std::optional<std::string> webClipIcon(const std::string& displayId);
+
 // The file a CFBundleIconFile value names in its bundle's folder: ".png" appended unless its extension
 // already is "png". None for a value that could lead elsewhere or name nothing (empty, ".", "..", a "/" or a
 // NUL): an icon lives in its own bundle's folder.
