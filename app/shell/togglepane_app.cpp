@@ -15,7 +15,7 @@
 #include "foundation/notify.h"
 #include "foundation/shell.h"
 #include "foundation/springboard_services.h"
-#include "shell/hosts_file.h"
+#include "hosts/hosts_file.h"
 #include "shell/start_view_controller.h"
 
 namespace togglepane {
@@ -45,10 +45,6 @@ std::shared_ptr<TogglepaneApp> TogglepaneApp::install() {
     app->setDelegate(app.get());
     ui::Application::setShared(app);
     return app;
-}
-
-TogglepaneApp& TogglepaneApp::shared() {
-    return static_cast<TogglepaneApp&>(ui::Application::shared());
 }
 
 void TogglepaneApp::setNeedsRespring() {
@@ -88,7 +84,7 @@ void TogglepaneApp::applicationDidFinishLaunching(ui::Application&) {
         WarnAndQuit();
     } else {
         foundation::log("Togglepane: allocating startview");
-        mainViewController_ = StartViewController::create();
+        mainViewController_ = StartViewController::create(*this);
         altAds_->setMainViewController(mainViewController_.get());
         navController_ = ui::NavigationController::create(mainViewController_);
         // Between the 20-point status bar and the 55-point banner at the bottom of the screen.
