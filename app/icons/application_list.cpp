@@ -8,19 +8,11 @@
 #include "foundation/bundle.h"
 #include "foundation/device.h"
 #include "foundation/files.h"
-#include "foundation/plist.h"
 #include "foundation/springboard_services.h"
 #include "foundation/web_clip.h"
 
 namespace togglepane {
 namespace {
-
-// Items the home screen never shows to the user, or only during setup and servicing.
-constexpr std::array<const char*, 10> kLeftOut = {
-    "com.apple.webapp",           "com.apple.fieldtest",    "com.apple.DemoApp", "com.apple.AdSheet",
-    "com.apple.iosdiagnostics",   "com.apple.AdSheetPhone", "com.apple.TrustMe", "com.apple.WebSheet",
-    "com.apple.iphoneos.iPodOut", "com.apple.purplebuddy",
-};
 
 // Before 5.0 the roles of the photos and music applications have icons of their own at fixed places.
 constexpr std::array<std::pair<const char*, const char*>, 5> kRoleIcons = {{
@@ -30,18 +22,6 @@ constexpr std::array<std::pair<const char*, const char*>, 5> kRoleIcons = {{
     {"com.apple.mobileipod-AudioPlayer", "/Applications/MobileMusicPlayer.app/icon-AudioPlayer.png"},
     {"com.apple.mobileipod-VideoPlayer", "/Applications/MobileMusicPlayer.app/icon-VideoPlayer.png"},
 }};
-
-// Icon names looked for next to the executable, in pairs; a pair matches when either file exists, and
-// the first name of the pair is the answer.
-constexpr std::array<std::pair<const char*, const char*>, 3> kIconNamePairs = {{
-    {"icon.png", "icon@2x.png"},
-    {"Icon.png", "Icon@2x.png"},
-    {"icon~iphone.png", "icon@2x~iphone.png"},
-}};
-
-std::string webClipFolder(const std::string& displayId) {
-    return std::string(foundation::WebClip::kDirectory) + "/" + displayId + ".webclip";
-}
 
 std::string blankIcon() {
     return foundation::Bundle::main().path() + "/blank.png";
@@ -164,7 +144,7 @@ std::optional<std::string> nameFrom(
 }  // namespace
 
 bool isWebClip(const std::string& displayId) {
-    return foundation::files::exists(webClipFolder(displayId));
+    return foundation::files::exists(foundation::webClipFolder(displayId));
 }
 
 std::vector<std::string> buildApplicationList() {
@@ -174,7 +154,7 @@ std::vector<std::string> buildApplicationList() {
     std::vector<std::string> list = apps.systemIdentifiers();
     for (auto& id : apps.userIdentifiers()) list.push_back(std::move(id));
     for (const auto& clip : clips) list.push_back(clip.identifier());
-    for (const char* id : kLeftOut) removeAll(list, id);
+    std::erase_if(list, foundation::isLeftOutApplication);
     const auto& device = foundation::Device::shared();
     if (device.systemVersionNumber() < 4.1) addRoles(list, device.model());
 
@@ -221,11 +201,7 @@ std::weak_ordering compareByDisplayName(const std::string& a, const std::string&
 }
 
 std::string iconPathForIdentifier(const std::string& displayId) {
-    namespace files = foundation::files;
-    if (isWebClip(displayId)) {
-        std::string icon = webClipFolder(displayId) + "/icon.png";
-        return files::exists(icon) ? icon : blankIcon();
-    }
+    if (isWebClip(displayId)) return foundation::webClipIcon(displayId).value_or(blankIcon());
     if (foundation::Device::shared().systemVersionNumber() < 5.0) {
         for (const auto& [role, path] : kRoleIcons)
             if (displayId == role) return path;
@@ -233,22 +209,10 @@ std::string iconPathForIdentifier(const std::string& displayId) {
     auto executable = foundation::SBSCopyExecutablePathForDisplayIdentifier(displayId);
     if (!executable) return blankIcon();
     const std::string dir = executable->substr(0, executable->rfind('/'));
-    for (const auto& [first, second] : kIconNamePairs) {
-        if (files::exists(dir + "/" + first) || files::exists(dir + "/" + second)) return dir + "/" + first;
-    }
-    auto read = foundation::plist::readDictionary(dir + "/Info.plist");
-    const auto* info = read.ok() ? read.value.get<foundation::plist::Dict>() : nullptr;
-    auto it = info ? info->find("CFBundleIconFile") : foundation::plist::Dict::const_iterator{};
-    const std::string* iconFile = info && it != info->end() ? it->second.get<std::string>() : nullptr;
-    if (!iconFile) return dir + "/icon.png";
-    std::string name = *iconFile;
-    const auto slash = name.rfind('/');
-    const auto dot = name.rfind('.');
-    const bool hasPngExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
-                                 name.compare(dot + 1, std::string::npos, "png") == 0;
-    if (!hasPngExtension) name += ".png";
-    const std::string path = dir + "/" + name;
-    return files::exists(path) ? path : blankIcon();
+    const foundation::BundleIcon icon = foundation::findBundleIcon(dir);
+    if (icon.path) return *icon.path;
+    // No icon named gives a file that does not exist (nothing shows); a named one that is missing, the blank.
+    return icon.named ? blankIcon() : dir + "/icon.png";
 }
 
 }  // namespace togglepane

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "contract/preferences.h"
 #include "icons/apps_list_view.h"
 #include "services/app_services.h"
 
@@ -13,8 +14,8 @@ class DockApps : public AppsListView {
     UI_OBJECT(DockApps)
 
   public:
-    static constexpr const char* kWindowKey = "DockApps";
-    static constexpr const char* kNotificationKey = "NotificationDockApps";
+    static constexpr const char* kWindowKey = contract::prefs::kDockApps.name;
+    static constexpr const char* kNotificationKey = contract::prefs::kNotificationDockApps.name;
 
     // `services` goes to the rows and must outlive the view.
     static std::shared_ptr<DockApps> create(ui::Rect frame, AppServices& services);

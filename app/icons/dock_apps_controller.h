@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 
+#include "contract/preferences.h"
 #include "services/app_services.h"
 #include "ui/ui.h"
 
@@ -14,7 +15,7 @@ class DockAppsController : public ui::ViewController {
     UI_OBJECT(DockAppsController)
 
   public:
-    static constexpr const char* kWarningGivenKey = "DockAppWarningGiven";
+    static constexpr const char* kWarningGivenKey = contract::prefs::kDockAppWarningGiven.name;
 
     // `services` must outlive the controller.
     static std::shared_ptr<DockAppsController> create(AppServices& services);

@@ -3,11 +3,14 @@
 #pragma once
 #include <string>
 
+#include "contract/application.h"
+#include "foundation/springboard_services.h"
+
 namespace togglepane::hide {
 
-inline constexpr const char* kLibraryPath = "/usr/lib/hide.dylib";
+inline constexpr const char* kLibraryPath = foundation::kHideLibrary;
 // The application's own icon.
-inline constexpr const char* kOwnDisplayId = "com.orvk.marlowe.togglepane";
+inline constexpr const char* kOwnDisplayId = contract::kOwnIconId;
 
 bool IsIconHiddenDisplayId(const std::string& displayId);
 bool HideIconViaDisplayId(const std::string& displayId);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "config.h"
+#include "contract/preferences.h"
 #include "foundation/defaults.h"
 #include "foundation/dylib.h"
 #include "graphicsservices/graphicsservices.h"
@@ -13,6 +14,8 @@
 
 namespace togglepane {
 namespace {
+
+namespace prefs = contract::prefs;
 
 // How an option is stored and changed; `key` is the preference or SpringBoard key where one applies.
 enum class Kind {
@@ -36,33 +39,33 @@ struct Option {
 
 constexpr std::array<Option, 28> kOptions = {{
     {"Show Icon", Kind::ShowIcon, ""},
-    {"Disable Window", Kind::FlipWithNotice, "DisableWindow"},
-    {"Disable Toggles", Kind::Flip, "DisableNotificationToggles"},
-    {"Separate List", Kind::SeparateList, "SeparateNotificationToggles"},
+    {"Disable Window", Kind::FlipWithNotice, prefs::kDisableWindow.name},
+    {"Disable Toggles", Kind::Flip, prefs::kDisableNotificationToggles.name},
+    {"Separate List", Kind::SeparateList, prefs::kSeparateNotificationToggles.name},
     {"Numeric Battery", Kind::SpringBoardBool, "SBShowBatteryLevel"},
     {"Numeric Wi-Fi", Kind::SpringBoardBool, "SBShowRSSI"},
     {"Numeric GSM", Kind::SpringBoardBool, "SBShowGSMRSSI"},
     {"Apple Killswitch", Kind::Killswitch, ""},
     {"Delete Carrier Name", Kind::DeleteCarrier, "SBFakeCarrier"},
-    {"*Statusbar Date", Kind::Flip, "EnableDate"},
-    {"*24hour Time Format", Kind::Flip, "24hrClock"},
-    {"*Statusbar Free Mem", Kind::Flip, "EnableFreeMemory"},
-    {"*Statusbar IP Addr", Kind::Flip, "StatusbarIp"},
-    {"*Statusbar Wi-Fi SSID", Kind::Flip, "StatusbarSsid"},
-    {"*Use . for / in Date", Kind::Flip, "DotDate"},
-    {"*Allow Launch In Call", Kind::Flip, "AllowInCall"},
-    {"*Shows Hold Icons", Kind::FlipInverted, "PreventHoldIndicators"},
-    {"*Max Of 2 Rows", Kind::MaxRows, "MaxRows"},
-    {"*Disable Landscape", Kind::Flip, "DisableLandscape"},
-    {"*Center Window", Kind::Flip, "CenterWindow"},
-    {"*Show Window Arrow", Kind::Flip, "ShowArrow"},
-    {"*No Animation", Kind::Flip, "NoAnimation"},
-    {"Info Row", Kind::Flip, "InfoRow"},
-    {"More Button Row", Kind::Flip, "MoreButtonRow"},
-    {"Show Title", Kind::Flip, "NotificationShowTitle"},
-    {"Button Titles", Kind::OnUnlessZero, "NotificationMoreButtonTitles"},
-    {"No Toggle Labels", Kind::Flip, "NotificationNoToggleLabels"},
-    {"Refresh On Show", Kind::Flip, "NotificationTogglesRefreshOnShow"},
+    {"*Statusbar Date", Kind::Flip, prefs::kEnableDate.name},
+    {"*24hour Time Format", Kind::Flip, prefs::k24hrClock.name},
+    {"*Statusbar Free Mem", Kind::Flip, prefs::kEnableFreeMemory.name},
+    {"*Statusbar IP Addr", Kind::Flip, prefs::kStatusbarIp.name},
+    {"*Statusbar Wi-Fi SSID", Kind::Flip, prefs::kStatusbarSsid.name},
+    {"*Use . for / in Date", Kind::Flip, prefs::kDotDate.name},
+    {"*Allow Launch In Call", Kind::Flip, prefs::kAllowInCall.name},
+    {"*Shows Hold Icons", Kind::FlipInverted, prefs::kPreventHoldIndicators.name},
+    {"*Max Of 2 Rows", Kind::MaxRows, prefs::kMaxRows.name},
+    {"*Disable Landscape", Kind::Flip, prefs::kDisableLandscape.name},
+    {"*Center Window", Kind::Flip, prefs::kCenterWindow.name},
+    {"*Show Window Arrow", Kind::Flip, prefs::kShowArrow.name},
+    {"*No Animation", Kind::Flip, prefs::kNoAnimation.name},
+    {"Info Row", Kind::Flip, prefs::kInfoRow.name},
+    {"More Button Row", Kind::Flip, prefs::kMoreButtonRow.name},
+    {"Show Title", Kind::Flip, prefs::kNotificationShowTitle.name},
+    {"Button Titles", Kind::OnUnlessZero, prefs::kNotificationMoreButtonTitles.name},
+    {"No Toggle Labels", Kind::Flip, prefs::kNotificationNoToggleLabels.name},
+    {"Refresh On Show", Kind::Flip, prefs::kNotificationTogglesRefreshOnShow.name},
 }};
 
 constexpr const char* kHostsNewPath = "/etc/hosts.new";
@@ -212,11 +215,11 @@ void IconSwitchCell::valueChanged() {
             services_.setNeedsRespring();
             break;
         case Kind::MaxRows:
-            store(option->key, readKey(option->key) == 2 ? "3" : "2");
+            store(option->key, readKey(option->key) == 2 ? prefs::kThreeRows : prefs::kTwoRows);
             services_.setNeedsRespring();
             break;
         case Kind::OnUnlessZero:
-            store(option->key, read(*option) ? "0" : "1");
+            store(option->key, read(*option) ? prefs::kOff : prefs::kOn);
             services_.setNeedsRespring();
             break;
         case Kind::SpringBoardBool:
@@ -232,7 +235,7 @@ void IconSwitchCell::valueChanged() {
 }
 
 void IconSwitchCell::toggleBooleanKeyState(const std::string& key, bool setRespring) {
-    store(key.c_str(), readKey(key.c_str()) == 1 ? "0" : "1");
+    store(key.c_str(), readKey(key.c_str()) == 1 ? prefs::kOff : prefs::kOn);
     if (setRespring) services_.setNeedsRespring();
 }
 

@@ -1,5 +1,6 @@
 #include "more_view.h"
 
+#include "contract/folders.h"
 #include "foundation/device.h"
 #include "foundation/shell.h"
 #include "options/carrier_name.h"
@@ -160,7 +161,7 @@ const std::vector<foundation::shell::Command>& MoreView::permissionFixCommands()
               "Library/Cookies", "Library/Mail", "Library/Safari", "Library/SMS", "Library/Voicemail",
               "Library/WebClips", "Library/Preferences", "Media/Photos", "Media/DCIM", "Documents"})
             list.push_back(Command::chownToMobile(std::string("/private/var/mobile/") + folder));
-        list.push_back(Command::chmod(0777, "/var/mobile/Library/Togglepane"));
+        list.push_back(Command::chmod(0777, contract::kDataFolder));
         return list;
     }();
     return commands;

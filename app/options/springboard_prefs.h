@@ -6,10 +6,11 @@
 
 #include "foundation/plist.h"
 #include "foundation/result.h"
+#include "foundation/springboard_services.h"
 
 namespace togglepane::springboard {
 
-inline constexpr const char* kPreferencesPath = "/var/mobile/Library/Preferences/com.apple.springboard.plist";
+inline constexpr const char* kPreferencesPath = foundation::kSpringBoardPreferences;
 
 // The file's dictionary, read-only; an empty view when it is missing, unreadable or not a dictionary. A
 // caller never writes back a dictionary it could not read, so a damaged file is never replaced by an empty

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "activator/LAListenerSettingsViewController.h"
+#include "contract/preferences.h"
 #include "foundation/defaults.h"
 #include "foundation/device.h"
 #include "foundation/dylib.h"
@@ -37,7 +38,7 @@ struct MenuRow {
 };
 
 bool separateNotificationToggles() {
-    return foundation::Defaults::standard().integerValue("SeparateNotificationToggles") == 1;
+    return foundation::Defaults::standard().integerValue(contract::prefs::kSeparateNotificationToggles) == 1;
 }
 
 void push(ui::NavigationController& navigation, std::shared_ptr<ui::ViewController> controller) {

@@ -4,6 +4,9 @@
 
 #include "ads/alt_ads.h"
 #include "config.h"
+#include "contract/folders.h"
+#include "contract/preferences.h"
+#include "contract/theme.h"
 #include "foundation/bundle.h"
 #include "foundation/defaults.h"
 #include "foundation/dylib.h"
@@ -11,6 +14,7 @@
 #include "foundation/log.h"
 #include "foundation/notify.h"
 #include "foundation/shell.h"
+#include "foundation/springboard_services.h"
 #include "hosts/hosts_file.h"
 #include "shell/start_view_controller.h"
 
@@ -19,7 +23,7 @@ namespace {
 
 constexpr const char* kName = "Togglepane";
 constexpr const char* kBundlePath = "/Applications/Togglepane.app";
-constexpr const char* kRunMarker = "/var/mobile/Library/Togglepane/LaunchMore";
+constexpr const char* kRunMarker = contract::kRunMarker;
 constexpr const char* kAdCache = "/var/mobile/Documents/admob";
 constexpr const char* kActivatorPath = "/Library/MobileSubstrate/DynamicLibraries/Activator.dylib";
 constexpr const char* kHostsRepairTemporary = "/etc/hosts.tgp";
@@ -110,9 +114,10 @@ void TogglepaneApp::handleRunMarker() {
 
 void TogglepaneApp::writeFirstStartDefaults() {
     auto& defaults = foundation::Defaults::standard();
-    if (defaults.integerValue("FirstOpen") == 2) return;
-    defaults.setString("Theme", "Default");
-    defaults.setString("FirstOpen", "2");
+    namespace prefs = contract::prefs;
+    if (defaults.integerValue(prefs::kFirstOpen) == 2) return;
+    defaults.setString(prefs::kTheme, contract::theme::kDefaultTheme);
+    defaults.setString(prefs::kFirstOpen, prefs::kFirstOpenDone);
     foundation::ignore(defaults.synchronize());  // unsaved, the first-start defaults are written next time
 }
 
@@ -147,7 +152,7 @@ void TogglepaneApp::applicationWillTerminate(ui::Application&) {
         (void)foundation::shell::run(foundation::shell::Command::program("/usr/bin/respring"));
     } else if (NeedsIconReload == 1) {
         // Nothing is left to report a failure to at exit.
-        foundation::ignore(foundation::notifyPost("com.libhide.hiddeniconschanged"));
+        foundation::ignore(foundation::notifyPost(foundation::kHiddenIconsChanged));
     }
 }
 

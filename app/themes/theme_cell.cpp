@@ -1,13 +1,26 @@
 #include "theme_cell.h"
 
 #include <algorithm>
+#include <array>
 
+#include "contract/theme.h"
+#include "contract/window_layout.h"
 #include "foundation/device.h"
 #include "foundation/files.h"
 #include "foundation/strings.h"
-#include "themes/theme_files.h"
 
 namespace togglepane {
+namespace {
+
+namespace window = contract::window;
+
+// Where the two-row window puts `frame`, as the preview shows it.
+ui::Rect previewed(window::Frame frame) {
+    const window::Frame shown = window::inPreview(frame);
+    return {double(shown.x), double(shown.y), double(shown.w), double(shown.h)};
+}
+
+}  // namespace
 
 std::shared_ptr<ThemeCell> ThemeCell::create(ui::Rect frame, const std::string& name) {
     auto cell = make(frame);
@@ -28,24 +41,25 @@ std::vector<std::string> ThemeCell::shownTogglePaths() const {
 // leaves its view empty.
 std::shared_ptr<ui::ImageView> ThemeCell::addImage(const std::string& file, ui::Rect frame) {
     auto view = ui::ImageView::create(frame);
-    view->setImageFile(themes::themePath(nameString) + "/" + file);
+    view->setImageFile(contract::theme::image(nameString, file));
     addSubview(view);
     return view;
 }
 
 void ThemeCell::makeImages() {
-    mainImage = addImage("BackgroundImage2Row.png", {0, -25, 320, 380});
-    button1Image = addImage("Close.png", {0, 0, 25, 25});
-    button2Image = addImage("Settings.png", {27, 188, 30, 30});
-    button3Image = addImage("Refresh.png", {86, 188, 30, 30});
-    button4Image = addImage("Dock.png", {146, 188, 30, 30});
-    button5Image = addImage("Respring.png", {206, 188, 30, 30});
-    button6Image = addImage("Power.png", {263, 188, 30, 30});
+    namespace themed = contract::theme;
+    const int rows = window::kPreviewRows;
+    mainImage = addImage(themed::kBackgrounds[rows - 1], previewed(window::background(rows)));
+    button1Image = addImage(themed::kClose, previewed(window::closeButton()));
+    const std::array<std::shared_ptr<ui::ImageView>*, 5> buttons = {
+        &button2Image, &button3Image, &button4Image, &button5Image, &button6Image};
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        *buttons[i] = addImage(themed::kButtons[i], previewed(window::button(int(i), rows)));
     loadToggles();
 }
 
 void ThemeCell::loadToggles() {
-    const std::string folder = themes::themePath(nameString);
+    const std::string folder = contract::theme::folder(nameString);
     for (const std::string& entry : foundation::files::listForShowing(folder)) {
         if (foundation::hasSuffix(entry, ".png")) continue;
         toggleArray.push_back(entry);
@@ -54,21 +68,20 @@ void ThemeCell::loadToggles() {
     }
     // Entries without an "on.png" take no slot, so the icons after them close up.
     for (const std::string& toggle : toggleArray) {
-        std::string path = folder + "/" + toggle + "/on.png";
+        std::string path = contract::theme::togglePicture(nameString, toggle, true);
         if (foundation::files::exists(path)) fullTogglePath.push_back(path);
     }
     for (std::size_t i = 0; i < fullTogglePath.size() && i < toggleImages.size(); ++i) {
         if (toggleImages[i]) continue;
-        const double x = 28 + 68 * double(i % 4), y = i < 4 ? 18 : 99;
-        toggleImages[i] = ui::ImageView::create(ui::Rect{x, y, 60, 60});
+        toggleImages[i] = ui::ImageView::create(previewed(window::toggle(int(i))));
         toggleImages[i]->setImageFile(fullTogglePath[i]);
         addSubview(toggleImages[i]);
     }
     createLabels();
 }
 
-std::shared_ptr<ui::Label> ThemeCell::addLabel(const std::string& text, double y) {
-    auto label = ui::Label::create({12, y, 300, 16});
+std::shared_ptr<ui::Label> ThemeCell::addLabel(const std::string& text, int line) {
+    auto label = ui::Label::create(previewed(window::infoLine(line, window::kPreviewRows)));
     label->setText(text);
     label->setFont(ui::Font{"Helvetica", 13});
     label->setTextColor(ui::Color::white());
@@ -81,10 +94,10 @@ std::shared_ptr<ui::Label> ThemeCell::addLabel(const std::string& text, double y
 // Sample lines only: nothing is measured.
 void ThemeCell::createLabels() {
     const auto& device = foundation::Device::shared();
-    nameLabel = addLabel(device.model() + "'s Name: " + device.name(), 245);
-    wifiIpLabel = addLabel("Wi-Fi IP Address: N/A", 266);
-    dataIpLabel = addLabel("Data IP Address: N/A", 285);
-    diskSpaceLabel = addLabel("HDD Free: ", 305);
+    nameLabel = addLabel(device.model() + "'s Name: " + device.name(), 0);
+    wifiIpLabel = addLabel("Wi-Fi IP Address: N/A", 1);
+    dataIpLabel = addLabel("Data IP Address: N/A", 2);
+    diskSpaceLabel = addLabel("HDD Free: ", 3);
 }
 
 std::shared_ptr<ThemeCellViewController> ThemeCellViewController::create(const std::string& name) {
@@ -94,7 +107,8 @@ std::shared_ptr<ThemeCellViewController> ThemeCellViewController::create(const s
 }
 
 void ThemeCellViewController::loadView() {
-    setView(ThemeCell::create({0, 0, 320, 412}, title()));
+    const window::Frame frame = window::kPreviewView;
+    setView(ThemeCell::create({double(frame.x), double(frame.y), double(frame.w), double(frame.h)}, title()));
 }
 
 }  // namespace togglepane

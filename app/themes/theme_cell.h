@@ -27,7 +27,7 @@ class ThemeCell : public ui::View {
     void loadToggles();
     void createLabels();
     std::shared_ptr<ui::ImageView> addImage(const std::string& file, ui::Rect frame);
-    std::shared_ptr<ui::Label> addLabel(const std::string& text, double y);
+    std::shared_ptr<ui::Label> addLabel(const std::string& text, int line);
 
     std::string nameString;
     std::shared_ptr<ui::ImageView> mainImage;

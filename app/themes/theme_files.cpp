@@ -4,13 +4,9 @@
 
 namespace togglepane::themes {
 
-std::string themePath(const std::string& name) {
-    return std::string(kThemesPath) + "/" + name;
-}
-
 std::vector<std::string> listThemes() {
     std::vector<std::string> names;
-    for (std::string& entry : foundation::files::listForShowing(kThemesPath)) {
+    for (std::string& entry : foundation::files::listForShowing(contract::kThemesFolder)) {
         if (entry.empty() || entry == ".localized" || entry == ".DS_Store") continue;
         names.push_back(std::move(entry));
     }
@@ -19,9 +15,8 @@ std::vector<std::string> listThemes() {
 
 std::vector<std::string> missingImages(const std::string& name) {
     std::vector<std::string> missing;
-    const std::string folder = themePath(name) + "/";
-    for (const char* image : kRequiredImages)
-        if (!foundation::files::exists(folder + image)) missing.push_back(image);
+    for (const char* image : contract::theme::kRequiredImages)
+        if (!foundation::files::exists(contract::theme::image(name, image))) missing.push_back(image);
     return missing;
 }
 

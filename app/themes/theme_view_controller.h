@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/preferences.h"
 #include "services/app_services.h"
 #include "ui/ui.h"
 
@@ -45,7 +46,9 @@ class ThemeView : public ui::View, public ui::TableDataSource, public ui::TableD
 
   private:
     ThemeView(ui::Rect frame, AppServices& services) : ui::View(frame), services_(services) {}
-    const char* key() const { return Notification ? "NotificationTheme" : "Theme"; }
+    const char* key() const {
+        return Notification ? contract::prefs::kNotificationTheme.name : contract::prefs::kTheme.name;
+    }
     std::string readStoredName() const;
     // The theme shown at `row`, or "" when the folder changed under the table.
     std::string themeAt(int row) const;

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "contract/preferences.h"
+#include "contract/theme.h"
 #include "foundation/defaults.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
-#include "themes/theme_files.h"
 #include "toggles/toggle_store.h"
 
 namespace togglepane {
@@ -20,8 +21,8 @@ struct ImagePair {
 };
 
 ImagePair themePair(const std::string& theme, const std::string& toggle) {
-    std::string folder = themes::themePath(theme) + "/" + toggle;
-    return {folder + "/on.png", folder + "/off.png"};
+    return {contract::theme::togglePicture(theme, toggle, true),
+            contract::theme::togglePicture(theme, toggle, false)};
 }
 
 }  // namespace
@@ -47,11 +48,11 @@ std::shared_ptr<SwitchViewCell> SwitchViewCell::create(ui::Rect frame, bool stat
 
 void SwitchViewCell::updateImages() {
     // Both lists show the window theme's images.
-    themeString = foundation::Defaults::standard().stringValue("Theme");
+    themeString = foundation::Defaults::standard().stringValue(contract::prefs::kTheme);
     const bool on = Switch->isOn();
     ImagePair chosen = themePair(themeString, appName);
     // A theme that lacks either image of the pair is passed over for this toggle.
-    if (!chosen.exists()) chosen = themePair("Default", appName);
+    if (!chosen.exists()) chosen = themePair(contract::theme::kDefaultTheme, appName);
     if (chosen.exists())
         IconString = on ? chosen.on : chosen.off;
     else if (foundation::files::exists(kPlaceholderImage))

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <array>
 
+#include "contract/preferences.h"
+#include "contract/toggles.h"
 #include "foundation/files.h"
 
 namespace togglepane::toggles {
 
 const char* listKey(bool notification) {
-    return notification ? "NotificationToggles" : "Toggles";
+    return notification ? contract::prefs::kNotificationToggles.name : contract::prefs::kToggles.name;
 }
 
 std::string offMarkerPath(const std::string& name) {
-    return std::string(kTogglesPath) + "/" + name + "/OFF";
+    return contract::toggles::offMarker(name);
 }
 
 foundation::Result<std::vector<std::string>> installedToggles() {
@@ -30,11 +32,8 @@ std::vector<std::string> displayOrder(std::vector<std::string> installed,
     }
     rows.insert(rows.end(), installed.begin(), installed.end());
 
-    std::vector<std::string> hidden = {".localized", ".DS_Store"};
-    // The add-on offers these toggles only on devices that can use them, which an iPod is not.
-    if (model == "iPod") hidden.insert(hidden.end(), {"3g", "Airplane", "Edge", "Bluetooth"});
     std::erase_if(rows, [&](const std::string& name) {
-        return std::find(hidden.begin(), hidden.end(), name) != hidden.end();
+        return name == ".localized" || name == ".DS_Store" || !contract::toggles::offeredOn(model, name);
     });
     return rows;
 }

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "contract/folders.h"
 #include "foundation/result.h"
 
 namespace togglepane::toggles {
 
-inline constexpr const char* kTogglesPath = "/var/mobile/Library/Togglepane/Toggles";
+inline constexpr const char* kTogglesPath = contract::kTogglesFolder;
 
 // The preference key of a list: "NotificationToggles" for the widget, "Toggles" for the window.
 const char* listKey(bool notification);

@@ -5,6 +5,9 @@
 #include <memory>
 #include <set>
 
+#include "contract/folders.h"
+#include "contract/preferences.h"
+#include "contract/toggles.h"
 #include "foundation/defaults.h"
 #include "foundation/device.h"
 #include "foundation/dylib.h"
@@ -18,30 +21,18 @@ namespace {
 
 namespace plist = foundation::plist;
 namespace files = foundation::files;
+namespace prefs = contract::prefs;
 
-// Items the home screen never shows (setup, servicing and sheets).
-constexpr std::array<const char*, 10> kLeftOut = {
-    "com.apple.webapp",           "com.apple.fieldtest",    "com.apple.DemoApp", "com.apple.AdSheet",
-    "com.apple.iosdiagnostics",   "com.apple.AdSheetPhone", "com.apple.TrustMe", "com.apple.WebSheet",
-    "com.apple.iphoneos.iPodOut", "com.apple.purplebuddy",
-};
 // The platform's dock when SpringBoard has no icon state of its own.
 constexpr std::array<const char*, 4> kDefaultDock = {"com.apple.mobilephone", "com.apple.mobilemail",
                                                      "com.apple.mobilesafari", "com.apple.mobileipod"};
-// Icon names looked for next to the executable; a pair matches when either file exists.
-constexpr std::array<std::pair<const char*, const char*>, 3> kIconNames = {{
-    {"icon.png", "icon@2x.png"},
-    {"Icon.png", "Icon@2x.png"},
-    {"icon~iphone.png", "icon@2x~iphone.png"},
-}};
-constexpr std::array<const char*, 4> kRadioToggles = {"3g", "Airplane", "Edge", "Bluetooth"};
 
 // The icon hiding library, opened once per start as the home screen loads it.
 class HideLibrary {
   public:
     HideLibrary()
-        : library_(
-              foundation::DynamicLibrary::open(kHideLibrary, foundation::DynamicLibrary::Binding::Lazy)) {
+        : library_(foundation::DynamicLibrary::open(foundation::kHideLibrary,
+                                                    foundation::DynamicLibrary::Binding::Lazy)) {
         if (library_) query_ = reinterpret_cast<Query>(library_->symbol("IsIconHiddenDisplayId"));
     }
     bool hidden(const std::string& id) const { return query_ != nullptr && (query_(id.c_str()) & 1) != 0; }
@@ -53,22 +44,10 @@ class HideLibrary {
 };
 
 std::string iconPath(const foundation::InstalledApplications& apps, const std::string& id) {
-    const std::string clip = std::string(foundation::WebClip::kDirectory) + "/" + id + ".webclip";
-    if (files::isDirectory(clip)) return files::exists(clip + "/icon.png") ? clip + "/icon.png" : "";
+    if (files::isDirectory(foundation::webClipFolder(id))) return foundation::webClipIcon(id).value_or("");
     std::optional<std::string> executable = apps.executablePath(id);
     if (!executable) return "";
-    const std::string dir = executable->substr(0, executable->rfind('/'));
-    for (const auto& [first, second] : kIconNames)
-        if (files::exists(dir + "/" + first) || files::exists(dir + "/" + second)) return dir + "/" + first;
-    auto read = plist::readDictionary(dir + "/Info.plist");
-    const auto* info = read.ok() ? read.value.get<plist::Dict>() : nullptr;
-    const std::string* file = nullptr;
-    if (info)
-        if (auto it = info->find("CFBundleIconFile"); it != info->end()) file = it->second.get<std::string>();
-    if (!file || file->empty() || file->find('/') != std::string::npos) return "";
-    std::string name = *file;
-    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) name += ".png";
-    return files::exists(dir + "/" + name) ? dir + "/" + name : "";
+    return foundation::findBundleIcon(executable->substr(0, executable->rfind('/'))).path.value_or("");
 }
 
 std::vector<std::string> stringArray(const plist::Dict& dict, const char* key) {
@@ -81,7 +60,7 @@ std::vector<std::string> stringArray(const plist::Dict& dict, const char* key) {
     return out;
 }
 
-bool flag(foundation::Defaults& defaults, const char* key) {
+bool flag(foundation::Defaults& defaults, prefs::Key key) {
     return defaults.integerValue(key) == 1;
 }
 
@@ -109,29 +88,29 @@ struct Catalogue {
 
 StatusBarSettings readStatusBar(foundation::Defaults& defaults) {
     StatusBarSettings bar;
-    auto read = plist::readDictionary(kSpringBoardPreferences);
-    if (const auto* prefs = read.ok() ? read.value.get<plist::Dict>() : nullptr) {
+    auto read = plist::readDictionary(foundation::kSpringBoardPreferences);
+    if (const auto* board = read.ok() ? read.value.get<plist::Dict>() : nullptr) {
         auto boolean = [&](const char* key) {
-            auto it = prefs->find(key);
-            if (it == prefs->end()) return false;
+            auto it = board->find(key);
+            if (it == board->end()) return false;
             if (const bool* b = it->second.get<bool>()) return *b;
             return foundation::integerValueOfObject(&it->second) != 0;
         };
         bar.numericBattery = boolean("SBShowBatteryLevel");
         bar.numericWifi = boolean("SBShowRSSI");
         bar.numericGsm = boolean("SBShowGSMRSSI");
-        if (auto it = prefs->find("SBFakeCarrier"); it != prefs->end())
+        if (auto it = board->find("SBFakeCarrier"); it != board->end())
             if (const auto* text = it->second.get<std::string>()) {
                 bar.carrierShown = *text != " ";
                 bar.carrier = *text == " " ? "" : *text;
             }
     }
-    bar.date = flag(defaults, "EnableDate");
-    bar.dotDate = flag(defaults, "DotDate");
-    bar.clock24 = flag(defaults, "24hrClock");
-    bar.freeMemory = flag(defaults, "EnableFreeMemory");
-    bar.ipAddress = flag(defaults, "StatusbarIp");
-    bar.ssid = flag(defaults, "StatusbarSsid");
+    bar.date = flag(defaults, prefs::kEnableDate);
+    bar.dotDate = flag(defaults, prefs::kDotDate);
+    bar.clock24 = flag(defaults, prefs::k24hrClock);
+    bar.freeMemory = flag(defaults, prefs::kEnableFreeMemory);
+    bar.ipAddress = flag(defaults, prefs::kStatusbarIp);
+    bar.ssid = flag(defaults, prefs::kStatusbarSsid);
     return bar;
 }
 
@@ -143,11 +122,9 @@ std::vector<Toggle> enabledToggles(const std::vector<std::string>& saved, const 
     for (const auto& name : saved) {
         if (!isPlainName(name) || name == ".localized" || name == ".DS_Store" || !seen.insert(name).second)
             continue;
-        if (model == "iPod" &&
-            std::find(kRadioToggles.begin(), kRadioToggles.end(), name) != kRadioToggles.end())
-            continue;
-        const std::string folder = std::string(kTogglesFolder) + "/" + name;
-        if (!files::isDirectory(folder) || files::exists(folder + "/OFF")) continue;
+        if (!contract::toggles::offeredOn(model, name)) continue;
+        const std::string folder = contract::toggles::folder(name);
+        if (!files::isDirectory(folder) || files::exists(contract::toggles::offMarker(name))) continue;
         Toggle toggle{name, {}};
         auto info = plist::readDictionary(folder + "/Info.plist");
         if (const auto* dict = info.ok() ? info.value.get<plist::Dict>() : nullptr)
@@ -165,7 +142,7 @@ HomeState HomeState::load() {
     state.model = device.model();
     state.deviceName = device.name();
 
-    foundation::Defaults defaults(kDomain);
+    foundation::Defaults defaults(prefs::kDomain);
     Catalogue catalogue;
     HideLibrary hide;
     auto visible = [&](const std::string& id) {
@@ -185,48 +162,49 @@ HomeState HomeState::load() {
     for (auto& id : catalogue.apps.userIdentifiers()) ids.push_back(std::move(id));
     for (const auto& clip : catalogue.clips) ids.push_back(clip.identifier());
     for (Icon& icon : catalogue.icons(ids)) {
-        const bool leftOut = std::find(kLeftOut.begin(), kLeftOut.end(), icon.id) != kLeftOut.end();
+        const bool leftOut = foundation::isLeftOutApplication(icon.id);
         const bool docked =
             std::any_of(state.dock.begin(), state.dock.end(), [&](const Icon& d) { return d.id == icon.id; });
         if (!leftOut && !docked && visible(icon.id)) state.icons.push_back(std::move(icon));
     }
     state.applicationInstalled = catalogue.apps.bundlePath(kApplicationId).has_value();
-    for (auto& entry : files::listForShowing(kCommandsFolder))
+    for (auto& entry : files::listForShowing(contract::kCommandsFolder))
         if (isPlainName(entry) && entry[0] != '.') state.commands.push_back(std::move(entry));
     std::sort(state.commands.begin(), state.commands.end());
 
     state.statusBar = readStatusBar(defaults);
 
     WindowSettings& window = state.window;
-    window.disabled = flag(defaults, "DisableWindow");
-    window.maxRows = defaults.integerValue("MaxRows") == 2 ? 2 : 3;
-    window.centered = flag(defaults, "CenterWindow");
-    window.arrow = flag(defaults, "ShowArrow");
-    window.noAnimation = flag(defaults, "NoAnimation");
-    window.noLandscape = flag(defaults, "DisableLandscape");
-    window.moreButtonRow = flag(defaults, "MoreButtonRow");
-    window.allowInCall = flag(defaults, "AllowInCall");
-    window.holdIndicators = defaults.integerValue("PreventHoldIndicators") == 0;
-    window.theme = chooseTheme(defaults.object("Theme") ? defaults.stringValue("Theme") : "");
-    window.toggles = enabledToggles(defaults.stringArray("Toggles"), state.model);
-    window.dock = catalogue.icons(defaults.stringArray("DockApps"));
+    window.disabled = flag(defaults, prefs::kDisableWindow);
+    window.maxRows = prefs::maxRowsFrom(defaults.integerValue(prefs::kMaxRows));
+    window.centered = flag(defaults, prefs::kCenterWindow);
+    window.arrow = flag(defaults, prefs::kShowArrow);
+    window.noAnimation = flag(defaults, prefs::kNoAnimation);
+    window.noLandscape = flag(defaults, prefs::kDisableLandscape);
+    window.moreButtonRow = flag(defaults, prefs::kMoreButtonRow);
+    window.allowInCall = flag(defaults, prefs::kAllowInCall);
+    window.holdIndicators = defaults.integerValue(prefs::kPreventHoldIndicators) == 0;
+    window.theme = chooseTheme(defaults.object(prefs::kTheme) ? defaults.stringValue(prefs::kTheme) : "");
+    window.toggles = enabledToggles(defaults.stringArray(prefs::kToggles), state.model);
+    window.dock = catalogue.icons(defaults.stringArray(prefs::kDockApps));
 
     WidgetSettings& widget = state.widget;
-    widget.available = state.version >= 5.0 && !flag(defaults, "DisableNotificationToggles");
-    widget.showTitle = flag(defaults, "NotificationShowTitle");
-    widget.buttonTitles = !defaults.object("NotificationMoreButtonTitles") ||
-                          defaults.integerValue("NotificationMoreButtonTitles") != 0;
-    widget.noToggleLabels = flag(defaults, "NotificationNoToggleLabels");
-    widget.refreshOnShow = flag(defaults, "NotificationTogglesRefreshOnShow");
-    widget.infoRow = flag(defaults, "InfoRow");
-    widget.moreButtonRow = flag(defaults, "MoreButtonRow");
+    widget.available = state.version >= 5.0 && !flag(defaults, prefs::kDisableNotificationToggles);
+    widget.showTitle = flag(defaults, prefs::kNotificationShowTitle);
+    widget.buttonTitles = !defaults.object(prefs::kNotificationMoreButtonTitles) ||
+                          defaults.integerValue(prefs::kNotificationMoreButtonTitles) != 0;
+    widget.noToggleLabels = flag(defaults, prefs::kNotificationNoToggleLabels);
+    widget.refreshOnShow = flag(defaults, prefs::kNotificationTogglesRefreshOnShow);
+    widget.infoRow = flag(defaults, prefs::kInfoRow);
+    widget.moreButtonRow = flag(defaults, prefs::kMoreButtonRow);
     if (widget.available) {
-        widget.theme = chooseTheme(
-            defaults.object("NotificationTheme") ? defaults.stringValue("NotificationTheme") : "");
-        widget.toggles = flag(defaults, "SeparateNotificationToggles")
-                             ? enabledToggles(defaults.stringArray("NotificationToggles"), state.model)
+        widget.theme = chooseTheme(defaults.object(prefs::kNotificationTheme)
+                                       ? defaults.stringValue(prefs::kNotificationTheme)
+                                       : "");
+        widget.toggles = flag(defaults, prefs::kSeparateNotificationToggles)
+                             ? enabledToggles(defaults.stringArray(prefs::kNotificationToggles), state.model)
                              : window.toggles;
-        widget.dock = catalogue.icons(defaults.stringArray("NotificationDockApps"));
+        widget.dock = catalogue.icons(defaults.stringArray(prefs::kNotificationDockApps));
     }
     return state;
 }

@@ -6,20 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "contract/application.h"
 #include "theme.h"
 
 namespace springboard {
 
-inline constexpr const char* kDomain = "com.marlowe.togglepane";
-inline constexpr const char* kTogglesFolder = "/var/mobile/Library/Togglepane/Toggles";
-inline constexpr const char* kCommandsFolder = "/var/mobile/Library/Togglepane/Commands";
-inline constexpr const char* kSpringBoardPreferences =
-    "/var/mobile/Library/Preferences/com.apple.springboard.plist";
 inline constexpr const char* kIconState = "/var/mobile/Library/SpringBoard/IconState.plist";
-inline constexpr const char* kHideLibrary = "/usr/lib/hide.dylib";
-inline constexpr const char* kApplicationId = "com.marlowe.togglepane";
-// The identifier under which the settings application hides its own icon ("Show Icon").
-inline constexpr const char* kOwnIconId = "com.orvk.marlowe.togglepane";
+using contract::kApplicationId;
+using contract::kOwnIconId;
 
 struct Icon {
     std::string id;     // display identifier

@@ -1,19 +1,22 @@
 #include "layout.h"
 
 #include <algorithm>
+#include <array>
+
+#include "contract/window_layout.h"
 
 namespace springboard {
 namespace {
 
-constexpr int kTitleHeight = 35;  // the theme's title bar
-constexpr int kRowHeight = 81;    // one row of toggles on the background
-constexpr int kBaseHeight = 219;  // background height without its toggle rows
+namespace window = contract::window;
+namespace themed = contract::theme;
+
 constexpr int kArrowHeight = 10;
 constexpr int kMoreRowHeight = 44;
-constexpr int kButtonX[5] = {27, 86, 146, 206, 263};
 
-int toggleX(int column) {
-    return 28 + 68 * column;
+// A frame of the shared window layout, `top` points down (below the arrow).
+Rect placed(window::Frame frame, int top = 0) {
+    return {frame.x, frame.y + top, frame.w, frame.h};
 }
 
 Element image(std::string id, Rect frame, std::string path, std::string action = "") {
@@ -36,12 +39,13 @@ Element label(std::string id, Rect frame, std::string text) {
 }
 
 std::string themeImage(const std::string& theme, const char* name) {
-    return themeFolder(theme) + "/" + name;
+    return themed::image(theme, name);
 }
 
-// The five buttons under the slider (window) or under the toggles (widget), from the theme.
-void addButtons(std::vector<Element>& out, const std::string& theme, int y, bool settingsUsable,
-                bool dockUsable, bool titles) {
+// The five buttons under the toggles, from the theme: where the window's layout puts them (`frames`), or in a
+// row at `y` (the widget).
+void addButtons(std::vector<Element>& out, const std::string& theme, const std::array<Rect, 5>& frames,
+                bool settingsUsable, bool dockUsable, bool titles) {
     struct Button {
         const char* id;
         const char* title;
@@ -50,34 +54,50 @@ void addButtons(std::vector<Element>& out, const std::string& theme, int y, bool
         bool usable;
     };
     const Button buttons[5] = {
-        {"settings", "Settings", "Settings.png", "SettingsNoUse.png", settingsUsable},
-        {"refresh", "Refresh", "Refresh.png", nullptr, true},
-        {"dock", "Dock", "Dock.png", "DockNoUse.png", dockUsable},
-        {"respring", "Respring", "Respring.png", nullptr, true},
-        {"power", "Power", "Power.png", nullptr, true},
+        {"settings", "Settings", themed::kButtons[0], themed::kSettingsNoUse, settingsUsable},
+        {"refresh", "Refresh", themed::kButtons[1], nullptr, true},
+        {"dock", "Dock", themed::kButtons[2], themed::kDockNoUse, dockUsable},
+        {"respring", "Respring", themed::kButtons[3], nullptr, true},
+        {"power", "Power", themed::kButtons[4], nullptr, true},
     };
-    for (int i = 0; i < 5; ++i) {
+    for (std::size_t i = 0; i < 5; ++i) {
         const Button& b = buttons[i];
         const bool usable = b.usable || !b.noUse;
-        Element e = image(std::string("button:") + b.id, {kButtonX[i], y, 30, 30},
-                          themeImage(theme, usable ? b.image : b.noUse), usable ? b.id : "");
+        const Rect frame = frames[i];
+        Element e = image(std::string("button:") + b.id, frame, themeImage(theme, usable ? b.image : b.noUse),
+                          usable ? b.id : "");
         e.kind = Element::Kind::Button;
         e.text = b.title;
         out.push_back(std::move(e));
         if (titles) {
             // The title beneath a button is part of what a finger hits, as the name beneath a toggle is.
-            Element title = label(std::string("title:") + b.id, {kButtonX[i] - 15, y + 31, 60, 12}, b.title);
+            Element title =
+                label(std::string("title:") + b.id, {frame.x - 15, frame.y + 31, 60, 12}, b.title);
             title.action = out.back().action;
             out.push_back(std::move(title));
         }
     }
 }
 
-void addToggle(std::vector<Element>& out, const std::string& theme, const ShownToggle& toggle, int x, int y,
+std::array<Rect, 5> windowButtons(int rows, int top) {
+    std::array<Rect, 5> frames;
+    for (int i = 0; i < 5; ++i) frames[std::size_t(i)] = placed(window::button(i, rows), top);
+    return frames;
+}
+
+// The widget's buttons: the window's, in a row at `y`.
+std::array<Rect, 5> buttonsInARow(int y) {
+    std::array<Rect, 5> frames = windowButtons(1, 0);
+    for (Rect& frame : frames) frame.y = y;
+    return frames;
+}
+
+void addToggle(std::vector<Element>& out, const std::string& theme, const ShownToggle& toggle, Rect frame,
                bool withLabel) {
     TogglePictures pictures = togglePictures(theme, toggle.name);
-    Element e = image("toggle:" + toggle.name, {x, y, 60, 60}, toggle.on ? pictures.on : pictures.off,
+    Element e = image("toggle:" + toggle.name, frame, toggle.on ? pictures.on : pictures.off,
                       "toggle:" + toggle.name);
+    const int x = frame.x, y = frame.y;
     e.text = toggle.name;
     e.on = toggle.on;
     out.push_back(std::move(e));
@@ -103,7 +123,7 @@ void addDockRow(std::vector<Element>& out, const std::vector<Icon>& dock, int pa
 
 int rowsFor(std::size_t toggleCount, int maxRows) {
     const int needed = int((toggleCount + kTogglesPerRow - 1) / kTogglesPerRow);
-    return std::clamp(needed, 1, std::clamp(maxRows, 1, 3));
+    return std::clamp(needed, 1, std::clamp(maxRows, 1, window::kMaxRows));
 }
 
 std::string commandTitle(const std::string& command) {
@@ -116,14 +136,13 @@ WindowLayout layoutWindow(const WindowContent& c) {
     layout.rows = rowsFor(c.toggles.size(), c.maxRows);
     // Rows that would push the window off the screen go to further pages instead.
     const int extra = (c.arrow ? kArrowHeight : 0) + (c.moreButtonRow ? kMoreRowHeight : 0);
-    while (layout.rows > 1 && extra + kBaseHeight + kRowHeight * layout.rows > c.availableHeight)
+    while (layout.rows > 1 && extra + window::backgroundHeight(layout.rows) > c.availableHeight)
         --layout.rows;
     const int perPage = layout.rows * kTogglesPerRow;
     layout.pages = std::max<int>(1, int((c.toggles.size() + perPage - 1) / perPage));
     const int page = std::clamp(c.page, 0, layout.pages - 1);
     const int top = c.arrow ? kArrowHeight : 0;
-    const int backgroundHeight = kBaseHeight + kRowHeight * layout.rows;
-    const int panel = kTitleHeight + kRowHeight * layout.rows;  // where the slider's panel begins
+    const std::size_t rowIndex = std::size_t(layout.rows - 1);
     auto& out = layout.elements;
 
     if (c.arrow) {
@@ -133,12 +152,10 @@ WindowLayout layoutWindow(const WindowContent& c) {
         arrow.frame = {150, 0, 20, kArrowHeight + 2};
         out.push_back(arrow);
     }
-    static const char* backgrounds[3] = {"BackgroundImage1Row.png", "BackgroundImage2Row.png",
-                                         "BackgroundImage3Row.png"};
-    static const char* sliders[3] = {"SliderFrame.png", "SliderFrame2Row.png", "SliderFrame3Row.png"};
-    out.push_back(image("background", {0, top, 320, backgroundHeight},
-                        themeImage(c.theme, backgrounds[layout.rows - 1])));
-    Element close = image("button:close", {6, top + 5, 25, 25}, themeImage(c.theme, "Close.png"), "close");
+    out.push_back(image("background", placed(window::background(layout.rows), top),
+                        themeImage(c.theme, themed::kBackgrounds[rowIndex])));
+    Element close = image("button:close", placed(window::closeButton(), top),
+                          themeImage(c.theme, themed::kClose), "close");
     close.kind = Element::Kind::Button;
     close.text = "Close";
     out.push_back(std::move(close));
@@ -150,27 +167,25 @@ WindowLayout layoutWindow(const WindowContent& c) {
         out.push_back(std::move(pager));
     }
     for (int slot = 0; slot < perPage; ++slot) {
-        const int x = toggleX(slot % kTogglesPerRow),
-                  y = top + kTitleHeight + 3 + kRowHeight * (slot / kTogglesPerRow);
+        const Rect frame = placed(window::toggle(slot), top);
         const std::size_t index = std::size_t(page * perPage + slot);
         if (index < c.toggles.size())
-            addToggle(out, c.theme, c.toggles[index], x, y, true);
+            addToggle(out, c.theme, c.toggles[index], frame, true);
         else
             out.push_back(
-                image("empty:" + std::to_string(slot), {x, y, 60, 60}, themeImage(c.theme, "NoUse.png")));
+                image("empty:" + std::to_string(slot), frame, themeImage(c.theme, themed::kEmptyPlace)));
     }
-    out.push_back(
-        image("slider", {10, top + panel + 17, 300, 34}, themeImage(c.theme, sliders[layout.rows - 1])));
-    addButtons(out, c.theme, top + panel + 75, c.settingsUsable, !c.dock.empty(), false);
-    const int lower = top + panel + 112;
+    out.push_back(image("slider", placed(window::sliderFrame(layout.rows), top),
+                        themeImage(c.theme, themed::kSliderFrames[rowIndex])));
+    addButtons(out, c.theme, windowButtons(layout.rows, top), c.settingsUsable, !c.dock.empty(), false);
     if (c.dockPage >= 0) {
-        addDockRow(out, c.dock, c.dockPage, lower + 2);
+        addDockRow(out, c.dock, c.dockPage, placed(window::infoLine(0, layout.rows), top).y);
     } else {
-        for (std::size_t i = 0; i < c.infoLines.size() && i < 3; ++i)
-            out.push_back(
-                label("info:" + std::to_string(i), {10, lower + int(i) * 14, 300, 14}, c.infoLines[i]));
+        for (std::size_t i = 0; i < c.infoLines.size() && i < std::size_t(window::kInfoLines); ++i)
+            out.push_back(label("info:" + std::to_string(i),
+                                placed(window::infoLine(int(i), layout.rows), top), c.infoLines[i]));
     }
-    layout.height = top + backgroundHeight;
+    layout.height = top + window::backgroundHeight(layout.rows);
     if (c.moreButtonRow) {
         const int y = layout.height + 4;
         Element strip;
@@ -209,7 +224,9 @@ WindowLayout layoutWidget(const WidgetContent& c) {
     const int rowHeight = 60 + (c.toggleLabels ? 16 : 4) + 4;
     for (std::size_t i = 0; i < c.toggles.size(); ++i) {
         const int column = int(i % kTogglesPerRow), row = int(i / kTogglesPerRow);
-        addToggle(out, c.theme, c.toggles[i], toggleX(column), y + rowHeight * row, c.toggleLabels);
+        const Rect place = placed(window::toggle(column));
+        addToggle(out, c.theme, c.toggles[i], {place.x, y + rowHeight * row, place.w, place.h},
+                  c.toggleLabels);
     }
     layout.rows = int((c.toggles.size() + kTogglesPerRow - 1) / kTogglesPerRow);
     y += rowHeight * layout.rows;
@@ -218,7 +235,7 @@ WindowLayout layoutWidget(const WidgetContent& c) {
         y += 20;
     }
     if (c.moreButtonRow) {
-        addButtons(out, c.theme, y, c.settingsUsable, !c.dock.empty(), c.buttonTitles);
+        addButtons(out, c.theme, buttonsInARow(y), c.settingsUsable, !c.dock.empty(), c.buttonTitles);
         y += 30 + (c.buttonTitles ? 14 : 0) + 6;
         if (c.dockPage >= 0) {
             addDockRow(out, c.dock, c.dockPage, y);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "contract/window_layout.h"
 #include "home_state.h"
 
 namespace springboard {
@@ -50,7 +51,7 @@ struct WindowLayout {
     std::vector<Element> elements;  // bottom to top
 };
 
-inline constexpr int kTogglesPerRow = 4;
+inline constexpr int kTogglesPerRow = contract::window::kTogglesPerRow;
 inline constexpr int kDockIconsPerPage = 6;
 
 WindowLayout layoutWindow(const WindowContent& content);

@@ -13,12 +13,14 @@
 #include <string>
 #include <thread>
 
+#include "contract/theme.h"
 #include "foundation/device.h"
 #include "foundation/files.h"
 #include "foundation/home_screen.h"
 #include "foundation/log.h"
 #include "foundation/notify.h"
 #include "foundation/runloop.h"
+#include "foundation/springboard_services.h"
 #include "foundation/strings.h"
 #include "launcher.h"
 #include "page_assets.h"
@@ -59,8 +61,7 @@ int render(const std::string& what, const std::string& theme, const std::string&
         std::fprintf(stderr, "springboard: --render knows only \"window\"\n");
         return 2;
     }
-    if (!springboard::isPlainName(theme) ||
-        !foundation::files::isDirectory(springboard::themeFolder(theme))) {
+    if (!springboard::isPlainName(theme) || !foundation::files::isDirectory(contract::theme::folder(theme))) {
         std::fprintf(stderr, "springboard: no theme named \"%s\" is installed\n", theme.c_str());
         return 1;
     }
@@ -99,7 +100,7 @@ void listenForSignals(springboard::SpringBoard& board) {
             }
         }
     }).detach();
-    foundation::NotificationCenter::darwin().addObserver("com.apple.language.changed",
+    foundation::NotificationCenter::darwin().addObserver(foundation::kLanguageChanged,
                                                          [&board](const std::string&) { board.restart(); });
 }
 

@@ -45,7 +45,7 @@ RenderedWindow renderWindow(const std::string& theme, const HomeState& state) {
     content.commands = state.commands;
     std::vector<Toggle> toggles = state.window.toggles;
     if (toggles.empty()) {
-        std::vector<std::string> installed = foundation::files::listForShowing(kTogglesFolder);
+        std::vector<std::string> installed = foundation::files::listForShowing(contract::kTogglesFolder);
         std::sort(installed.begin(), installed.end());
         toggles = enabledToggles(installed, state.model);
     }
@@ -54,15 +54,14 @@ RenderedWindow renderWindow(const std::string& theme, const HomeState& state) {
         const TogglePictures pictures = togglePictures(theme, toggle.name);
         if (pictures.on.empty())
             out.blankToggles.push_back(toggle.name);
-        else if (pictures.on.rfind(themeFolder(theme) + "/", 0) != 0)
+        else if (pictures.on.rfind(contract::theme::folder(theme) + "/", 0) != 0)
             out.borrowedToggles.push_back(toggle.name);
     }
     out.layout = layoutWindow(content);
     // The arrow and the more-button strip take the colour of the background's frame.
     Pixel accent{80, 100, 130, 255};
-    const char* backgrounds[3] = {"BackgroundImage1Row.png", "BackgroundImage2Row.png",
-                                  "BackgroundImage3Row.png"};
-    if (auto background = Bitmap::load(themeFolder(theme) + "/" + backgrounds[out.layout.rows - 1])) {
+    const char* backgroundImage = contract::theme::kBackgrounds[std::size_t(out.layout.rows - 1)];
+    if (auto background = Bitmap::load(contract::theme::image(theme, backgroundImage))) {
         Pixel edge = background->at(background->width() / 2, 3);
         if (edge.a == 255) accent = edge;
     }

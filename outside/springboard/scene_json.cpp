@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "contract/folders.h"
 #include "foundation/strings.h"
 
 namespace springboard {
@@ -34,7 +35,7 @@ std::string fileUrl(const std::string& devicePath) {
 
 std::string pictureName(const std::string& devicePath) {
     if (devicePath.empty()) return "(blank)";
-    const std::string themes = std::string(kThemesFolder) + "/";
+    const std::string themes = std::string(contract::kThemesFolder) + "/";
     if (devicePath.compare(0, themes.size(), themes) == 0) return devicePath.substr(themes.size());
     return devicePath.substr(devicePath.rfind('/') + 1);
 }

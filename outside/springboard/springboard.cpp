@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "contract/daemon.h"
 #include "device_info.h"
 #include "foundation/log.h"
 #include "foundation/notify.h"
 #include "foundation/runloop.h"
+#include "foundation/springboard_services.h"
 #include "scene_json.h"
 #include "screen_text.h"
 #include "toggle_actions.h"
@@ -23,7 +25,7 @@ constexpr int kScreenWidth = 320, kScreenHeight = 480;
 SpringBoard::SpringBoard() {
     restart();
     iconObserver_ = foundation::NotificationCenter::darwin().addObserver(
-        "com.libhide.hiddeniconschanged", [this](const std::string&) { reloadIcons(); });
+        foundation::kHiddenIconsChanged, [this](const std::string&) { reloadIcons(); });
 }
 
 SpringBoard::~SpringBoard() {
@@ -69,9 +71,8 @@ const Toggle* SpringBoard::findToggle(const std::string& name) const {
 }
 
 std::vector<std::string> SpringBoard::infoLines() const {
-    return {state_.model + "'s Name: " + state_.deviceName,
-            "Wi-Fi IP: " + interfaceAddress("en0") + "   Data IP: " + interfaceAddress("pdp_ip0"),
-            "HDD Free: " + freeSpaceText()};
+    return {state_.model + "'s Name: " + state_.deviceName, "Wi-Fi IP Address: " + interfaceAddress("en0"),
+            "Data IP Address: " + interfaceAddress("pdp_ip0"), "HDD Free: " + freeSpaceText()};
 }
 
 std::vector<std::string> SpringBoard::holdShown(const std::vector<Toggle>& toggles) const {

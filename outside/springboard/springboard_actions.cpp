@@ -2,6 +2,7 @@
 // on each element of the window or widget does.
 #include <algorithm>
 
+#include "contract/daemon.h"
 #include "foundation/notify.h"
 #include "springboard.h"
 #include "toggle_actions.h"
@@ -194,7 +195,7 @@ Result<void> SpringBoard::turnDockPage(const std::string&) {
 
 Result<void> SpringBoard::respring(const std::string&) {
     closeAll();
-    foundation::ignore(foundation::notifyPost("com.togglepane.respring"));  // no answer, as on a device
+    foundation::ignore(foundation::notifyPost(contract::daemon::kRespring));  // no answer, as on a device
     message_ = "Respringing…";
     return {};
 }

@@ -11,15 +11,11 @@ bool isPlainName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-std::string themeFolder(const std::string& name) {
-    return std::string(kThemesFolder) + "/" + name;
-}
-
 std::vector<std::string> missingImages(const std::string& name) {
     std::vector<std::string> missing;
     const bool plain = isPlainName(name);
-    for (const char* image : kRequiredImages)
-        if (!plain || !Bitmap::load(themeFolder(name) + "/" + image)) missing.emplace_back(image);
+    for (const char* image : contract::theme::kRequiredImages)
+        if (!plain || !Bitmap::load(contract::theme::image(name, image))) missing.emplace_back(image);
     return missing;
 }
 
@@ -30,20 +26,20 @@ ThemeChoice chooseTheme(const std::string& chosen) {
         if (missing.empty()) return {chosen, {}};
         std::string list;
         for (const std::string& image : missing) list += (list.empty() ? "" : ", ") + image;
-        if (!foundation::files::isDirectory(themeFolder(chosen)) || !isPlainName(chosen))
+        if (!foundation::files::isDirectory(contract::theme::folder(chosen)) || !isPlainName(chosen))
             foundation::log("Togglepane: theme " + chosen + " is not installed; using Default");
         else
             foundation::log("Togglepane: theme " + chosen + " lacks " + list + "; using Default");
     }
-    return {kDefaultTheme, missingImages(kDefaultTheme)};
+    return {contract::theme::kDefaultTheme, missingImages(contract::theme::kDefaultTheme)};
 }
 
 TogglePictures togglePictures(const std::string& theme, const std::string& toggle) {
     if (!isPlainName(toggle)) return {};
-    for (const std::string& name : {theme, std::string(kDefaultTheme)}) {
+    for (const std::string& name : {theme, std::string(contract::theme::kDefaultTheme)}) {
         if (!isPlainName(name)) continue;
-        const std::string folder = themeFolder(name) + "/" + toggle;
-        TogglePictures pair{folder + "/on.png", folder + "/off.png"};
+        TogglePictures pair{contract::theme::togglePicture(name, toggle, true),
+                            contract::theme::togglePicture(name, toggle, false)};
         if (foundation::files::exists(pair.on) && foundation::files::exists(pair.off)) return pair;
     }
     return {};

@@ -2,35 +2,12 @@
 // the theme the window wears (the chosen one when it is whole, else "Default", with a log line), and each
 // toggle's on and off pictures (the chosen theme's pair, else Default's, else a blank slot).
 #pragma once
-#include <array>
 #include <string>
 #include <vector>
 
+#include "contract/theme.h"
+
 namespace springboard {
-
-inline constexpr const char* kThemesFolder = "/var/mobile/Library/Togglepane/Themes";
-inline constexpr const char* kDefaultTheme = "Default";
-
-inline constexpr std::array<const char*, 15> kRequiredImages = {
-    "BackgroundImage1Row.png",
-    "BackgroundImage2Row.png",
-    "BackgroundImage3Row.png",
-    "Close.png",
-    "Dock.png",
-    "DockNoUse.png",
-    "NoUse.png",
-    "Power.png",
-    "Refresh.png",
-    "Respring.png",
-    "Settings.png",
-    "SettingsNoUse.png",
-    "SliderFrame.png",
-    "SliderFrame2Row.png",
-    "SliderFrame3Row.png",
-};
-
-// "/var/mobile/Library/Togglepane/Themes/<name>".
-std::string themeFolder(const std::string& name);
 
 // The required images the theme lacks, in table order: missing files and files that are not a PNG that
 // decodes (a corrupt image counts as missing). A name that is no plain folder name lacks everything.

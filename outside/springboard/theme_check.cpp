@@ -4,6 +4,7 @@
 #include <map>
 
 #include "bitmap.h"
+#include "contract/folders.h"
 #include "foundation/files.h"
 #include "layout.h"
 #include "theme.h"
@@ -21,7 +22,7 @@ constexpr const char* kRetina = "@2x";
 // What the theme contract says: the required images, and the size each image is drawn at, taken from the
 // window's layout itself so the two never disagree.
 const auto& requiredImages() {
-    return kRequiredImages;
+    return contract::theme::kRequiredImages;
 }
 
 struct Size {
@@ -30,7 +31,7 @@ struct Size {
 
 std::map<std::string, Size> drawnSizes() {
     std::map<std::string, Size> sizes;
-    const std::string folder = themeFolder("T") + "/";
+    const std::string folder = contract::theme::folder("T") + "/";
     for (int rows = 1; rows <= 3; ++rows)
         for (bool usable : {true, false}) {
             WindowContent content;
@@ -134,9 +135,9 @@ class Checker {
 
     // Every installed toggle: the theme's own pair, else Default's (as the window draws it), else nothing.
     void checkToggles(const std::string& theme) {
-        std::vector<std::string> installed = foundation::files::listForShowing(kTogglesFolder);
+        std::vector<std::string> installed = foundation::files::listForShowing(contract::kTogglesFolder);
         std::sort(installed.begin(), installed.end());
-        const ThemeFolder fallback(kDefaultTheme);
+        const ThemeFolder fallback(contract::theme::kDefaultTheme);
         for (const std::string& toggle : installed) {
             if (!isPlainName(toggle) || isSystemLitter(toggle) || toggle[0] == '.') continue;
             const bool on = folder_.has(toggle + "/on.png"), off = folder_.has(toggle + "/off.png");
@@ -145,7 +146,7 @@ class Checker {
             const std::string half = on    ? " (the theme has no " + toggle + "/off.png)"
                                      : off ? " (the theme has no " + toggle + "/on.png)"
                                            : "";
-            if (theme != kDefaultTheme && fallback.has(toggle + "/on.png") &&
+            if (theme != contract::theme::kDefaultTheme && fallback.has(toggle + "/on.png") &&
                 fallback.has(toggle + "/off.png"))
                 add(Kind::FromDefault, toggle, "from Default: " + toggle + half);
             else

@@ -25,7 +25,7 @@ bool isSystemLitter(const std::string& name) {
 }
 
 ThemeFolder::ThemeFolder(const std::string& theme)
-    : real_(theme.find('/') != std::string::npos), path_(real_ ? theme : themeFolder(theme)) {}
+    : real_(theme.find('/') != std::string::npos), path_(real_ ? theme : contract::theme::folder(theme)) {}
 
 bool ThemeFolder::exists() const {
     return real_ ? fs::is_directory(statusOf(path_)) : foundation::files::isDirectory(path_);

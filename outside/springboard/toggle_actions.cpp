@@ -1,5 +1,6 @@
 #include "toggle_actions.h"
 
+#include "contract/daemon.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
 #include "foundation/notify.h"
@@ -10,10 +11,11 @@ namespace {
 
 namespace plist = foundation::plist;
 namespace files = foundation::files;
+namespace daemon = contract::daemon;
 
 constexpr const char* kWifiState = "/var/run/ifconfig/en0";
 constexpr const char* kEdgeState = "/var/run/edge";
-constexpr const char* kSshMarker = "/tmp/sshoff";
+constexpr const char* kSshMarker = contract::daemon::kSshOffMarker;
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -64,13 +66,13 @@ ToggleBehaviour behaviourOf(const Toggle& toggle) {
     std::vector<std::string> names = toggle.notifications;
     if (names.empty()) {
         if (toggle.name == "Wi-Fi")
-            names = {"com.togglepane.enablewifi", "com.togglepane.disablewifi"};
+            names = {daemon::kEnableWifi, daemon::kDisableWifi};
         else if (toggle.name == "Edge" || toggle.name == "3g")
-            names = {"com.togglepane.enableedge", "com.togglepane.disableedge"};
+            names = {daemon::kEnableEdge, daemon::kDisableEdge};
         else if (toggle.name == "SSH")
-            names = {"com.togglepane.enablessh", "com.togglepane.disablessh", "com.togglepane.getsshstate"};
+            names = {daemon::kEnableSsh, daemon::kDisableSsh, daemon::kGetSshState};
         else if (toggle.name == "Respring")
-            names = {"com.togglepane.respring"};
+            names = {daemon::kRespring};
     }
     if (names.size() == 1) {
         b.turnOn = names;
@@ -83,9 +85,9 @@ ToggleBehaviour behaviourOf(const Toggle& toggle) {
         if (names.size() >= 3) b.refresh = names[2];
     }
     for (const std::string& name : names) {
-        if (startsWith(name, "com.togglepane.enablewifi")) b.source = ToggleBehaviour::Source::Wifi;
-        if (startsWith(name, "com.togglepane.enableedge")) b.source = ToggleBehaviour::Source::Edge;
-        if (startsWith(name, "com.togglepane.enablessh")) b.source = ToggleBehaviour::Source::Ssh;
+        if (startsWith(name, daemon::kEnableWifi)) b.source = ToggleBehaviour::Source::Wifi;
+        if (startsWith(name, daemon::kEnableEdge)) b.source = ToggleBehaviour::Source::Edge;
+        if (startsWith(name, daemon::kEnableSsh)) b.source = ToggleBehaviour::Source::Ssh;
     }
     return b;
 }

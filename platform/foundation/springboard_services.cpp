@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "foundation/device.h"
+#include "foundation/files.h"
 #include "foundation/root_path.h"
+#include "foundation/web_clip.h"
 
 namespace foundation {
 namespace {
@@ -50,6 +52,13 @@ std::optional<std::string> infoString(const std::optional<std::string>& path,
     }
     return cached;
 }
+
+// Icon names looked for in a bundle's folder, in pairs; the first name of a pair is the answer.
+constexpr std::array<std::pair<const char*, const char*>, 3> kIconNamePairs = {{
+    {"icon.png", "icon@2x.png"},
+    {"Icon.png", "Icon@2x.png"},
+    {"icon~iphone.png", "icon@2x~iphone.png"},
+}};
 
 }  // namespace
 
@@ -149,6 +158,46 @@ std::optional<std::string> SBSCopyLocalizedApplicationNameForDisplayIdentifier(c
 
 std::optional<std::string> SBSCopyExecutablePathForDisplayIdentifier(const std::string& displayId) {
     return currentApplications()->executablePath(displayId);
+}
+
+std::string webClipFolder(const std::string& displayId) {
+    return std::string(WebClip::kDirectory) + "/" + displayId + ".webclip";
+}
+
+std::optional<std::string> webClipIcon(const std::string& displayId) {
+    std::string icon = webClipFolder(displayId) + "/icon.png";
+    if (!files::exists(icon)) return std::nullopt;
+    return icon;
+}
+
+bool isLeftOutApplication(const std::string& displayId) {
+    for (const char* id : kLeftOutApplications)
+        if (displayId == id) return true;
+    return false;
+}
+
+std::optional<std::string> iconFileNamed(const std::string& value) {
+    if (value.empty() || value == "." || value == ".." || value.find('/') != std::string::npos ||
+        value.find('\0') != std::string::npos)
+        return std::nullopt;
+    const auto dot = value.rfind('.');
+    const bool png = dot != std::string::npos && value.compare(dot + 1, std::string::npos, "png") == 0;
+    return png ? value : value + ".png";
+}
+
+BundleIcon findBundleIcon(const std::string& folder) {
+    for (const auto& [first, second] : kIconNamePairs)
+        if (files::exists(folder + "/" + first) || files::exists(folder + "/" + second))
+            return {folder + "/" + first, false};
+    auto read = plist::readDictionary(folder + "/Info.plist");
+    const auto* info = read.value.get<plist::Dict>();
+    auto it = info ? info->find("CFBundleIconFile") : plist::Dict::const_iterator{};
+    const std::string* value = info && it != info->end() ? it->second.get<std::string>() : nullptr;
+    if (!value) return {};
+    BundleIcon icon{std::nullopt, true};
+    if (auto name = iconFileNamed(*value); name && files::exists(folder + "/" + *name))
+        icon.path = folder + "/" + *name;
+    return icon;
 }
 
 }  // namespace foundation

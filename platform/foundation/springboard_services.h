@@ -1,8 +1,10 @@
 // What the home screen tells about an installed item by its display identifier: its localized name and the
 // path of its executable. Answers come from the installation cache (where each bundle lives) and the
 // bundle's own Info.plist; the roles of multi-role system applications ("com.apple.mobileipod-AudioPlayer")
-// are named by their role.
+// are named by their role. Also the home screen's own rules, which every list of its items follows: which
+// system applications it never shows and how it finds an application's icon.
 #pragma once
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -63,5 +65,44 @@ std::optional<RoleIdentifier> splitRoleIdentifier(const std::string& displayId);
 // not installed or has no answer.
 std::optional<std::string> SBSCopyLocalizedApplicationNameForDisplayIdentifier(const std::string& displayId);
 std::optional<std::string> SBSCopyExecutablePathForDisplayIdentifier(const std::string& displayId);
+
+// System applications the home screen never shows to the user: setup, servicing and sheets.
+inline constexpr std::array<const char*, 10> kLeftOutApplications = {
+    "com.apple.webapp",           "com.apple.fieldtest",    "com.apple.DemoApp", "com.apple.AdSheet",
+    "com.apple.iosdiagnostics",   "com.apple.AdSheetPhone", "com.apple.TrustMe", "com.apple.WebSheet",
+    "com.apple.iphoneos.iPodOut", "com.apple.purplebuddy",
+};
+bool isLeftOutApplication(const std::string& displayId);
+
+// The icon of the application whose bundle (the folder of its executable) is `folder`. The home screen looks
+// for the pairs ("icon.png", "icon@2x.png"), ("Icon.png", "Icon@2x.png"), ("icon~iphone.png",
+// "icon@2x~iphone.png") in turn and names the first file of the first pair of which either file exists; else
+// the file the Info.plist's CFBundleIconFile names, when it exists.
+struct BundleIcon {
+    std::optional<std::string> path;  // device path of the icon, always inside `folder`; none when not found
+    bool named = false;               // the Info.plist has a CFBundleIconFile, found or not
+};
+BundleIcon findBundleIcon(const std::string& folder);
+
+// The folder of a web clip ("/var/mobile/Library/WebClips/<displayId>.webclip"), and its icon, "icon.png" in
+// that folder, when the file exists.
+std::string webClipFolder(const std::string& displayId);
+std::optional<std::string> webClipIcon(const std::string& displayId);
+
+// The file a CFBundleIconFile value names in its bundle's folder: ".png" appended unless its extension
+// already is "png". None for a value that could lead elsewhere or name nothing (empty, ".", "..", a "/" or a
+// NUL): an icon lives in its own bundle's folder.
+std::optional<std::string> iconFileNamed(const std::string& value);
+
+// libhide, which the home screen loads to hide icons, and the notification after which it asks again.
+inline constexpr const char* kHideLibrary = "/usr/lib/hide.dylib";
+inline constexpr const char* kHiddenIconsChanged = "com.libhide.hiddeniconschanged";
+
+// Before iOS 5 the home screen starts afresh when the system language changes, as this notification says.
+inline constexpr const char* kLanguageChanged = "com.apple.language.changed";
+
+// SpringBoard's own preferences: the status bar's numeric displays and the carrier's name.
+inline constexpr const char* kSpringBoardPreferences =
+    "/var/mobile/Library/Preferences/com.apple.springboard.plist";
 
 }  // namespace foundation

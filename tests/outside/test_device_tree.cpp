@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/themes/theme_files.h"
+#include "contract/theme.h"
 #include "foundation/plist.h"
 #include "support/run.h"
 #include "support/temp_root.h"
@@ -143,7 +143,7 @@ TEST(DeviceTree, CompleteThemesHaveEveryImageAndTheUnfinishedOneDoesNot) {
     EXPECT_TRUE(themes.count(".localized"));
     for (const std::string theme : {"Default", "Midnight"}) {
         ASSERT_TRUE(themes.count(theme)) << theme;
-        for (const char* image : togglepane::themes::kRequiredImages)
+        for (const char* image : contract::theme::kRequiredImages)
             EXPECT_TRUE(fs::is_regular_file(dev(kThemes + "/" + theme + "/" + image)))
                 << theme << " " << image;
         for (const std::string& toggle : toggles)
@@ -157,7 +157,7 @@ TEST(DeviceTree, CompleteThemesHaveEveryImageAndTheUnfinishedOneDoesNot) {
     std::vector<std::string> missing;
     for (const std::string& theme : themes) {
         if (theme == "Default" || theme == "Midnight" || theme.front() == '.') continue;
-        for (const char* image : togglepane::themes::kRequiredImages)
+        for (const char* image : contract::theme::kRequiredImages)
             if (!fs::exists(dev(kThemes + "/" + theme + "/" + image))) missing.push_back(theme + "/" + image);
     }
     EXPECT_EQ(missing, (std::vector<std::string>{"Paper/Close.png", "Paper/Power.png"}));

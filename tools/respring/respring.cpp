@@ -11,6 +11,7 @@
 #include "foundation/plist.h"
 #include "foundation/plist_exact.h"
 #include "foundation/shell.h"
+#include "foundation/springboard_services.h"
 #include "foundation/strings.h"
 
 namespace {
@@ -117,6 +118,6 @@ void Respring() {
     } else if (versionNumber() >= 5.0f) {
         reportRestart(foundation::shell::run(Command::killall("SpringBoard")));
     } else {
-        foundation::ignore(foundation::notifyPost("com.apple.language.changed"));  // as the commands above
+        foundation::ignore(foundation::notifyPost(foundation::kLanguageChanged));  // as the commands above
     }
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "contract/daemon.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
 #include "foundation/notify.h"
@@ -10,10 +11,11 @@
 
 namespace {
 
+namespace daemon = contract::daemon;
 using foundation::shell::Command;
 
 constexpr const char* kCommands = kCommandDirectory;
-constexpr const char* kSSHOff = "/tmp/sshoff";
+constexpr const char* kSSHOff = contract::daemon::kSshOffMarker;
 constexpr const char* kSSHJob = "/Library/LaunchDaemons/com.openssh.sshd.plist";
 constexpr const char* kSpringBoardJob = "/System/Library/LaunchDaemons/com.apple.SpringBoard.plist";
 
@@ -92,15 +94,15 @@ void GenericCommand(const std::string& name) {
 
 std::span<const FixedRequest> FixedRequests() {
     static const FixedRequest fixed[] = {
-        {"com.togglepane.enablewifi", EnableWifi, "switch Wi-Fi on (ifconfig en0 up, down, up)"},
-        {"com.togglepane.disablewifi", DisableWifi, "switch Wi-Fi off (ifconfig en0 down, up, down)"},
-        {"com.togglepane.enableedge", EnableEdge, "switch EDGE on (edge on)"},
-        {"com.togglepane.disableedge", DisableEdge, "switch EDGE off (edge off)"},
-        {"com.togglepane.enablessh", EnableSSH, "start the SSH server, remove /tmp/sshoff"},
-        {"com.togglepane.disablessh", DisableSSH, "stop the SSH server, create /tmp/sshoff"},
-        {"com.togglepane.getsshstate", GetSSHState, "set /tmp/sshoff from whether the SSH server runs"},
-        {"com.togglepane.respring", Respring, "run respring"},
-        {"com.togglepane.restartspringboard", RestartSpringboard, "restart the home screen (launchctl)"},
+        {daemon::kEnableWifi, EnableWifi, "switch Wi-Fi on (ifconfig en0 up, down, up)"},
+        {daemon::kDisableWifi, DisableWifi, "switch Wi-Fi off (ifconfig en0 down, up, down)"},
+        {daemon::kEnableEdge, EnableEdge, "switch EDGE on (edge on)"},
+        {daemon::kDisableEdge, DisableEdge, "switch EDGE off (edge off)"},
+        {daemon::kEnableSsh, EnableSSH, "start the SSH server, remove /tmp/sshoff"},
+        {daemon::kDisableSsh, DisableSSH, "stop the SSH server, create /tmp/sshoff"},
+        {daemon::kGetSshState, GetSSHState, "set /tmp/sshoff from whether the SSH server runs"},
+        {daemon::kRespring, Respring, "run respring"},
+        {daemon::kRestartSpringboard, RestartSpringboard, "restart the home screen (launchctl)"},
     };
     return fixed;
 }

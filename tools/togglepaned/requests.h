@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "contract/folders.h"
+
 // The fixed handlers, each given the notification's name (which they ignore).
 void EnableWifi(const std::string& name);
 void DisableWifi(const std::string& name);
@@ -28,7 +30,7 @@ struct FixedRequest {
 std::span<const FixedRequest> FixedRequests();
 
 // The command directory whose entries are requests too.
-inline constexpr const char* kCommandDirectory = "/var/mobile/Library/Togglepane/Commands";
+inline constexpr const char* kCommandDirectory = contract::kCommandsFolder;
 
 // Registers the nine fixed requests, then one request per entry of the command directory (logging
 // "Registering command <name>" for each, in listing order), on the process's notification centre.

@@ -218,6 +218,21 @@ TEST_F(ApplicationList51, IconPathsFollowTheBundle) {
               "/Applications/MobileSlideShow.app/icon.png");
 }
 
+// An icon named with a folder in it could be any file of the device: it is taken as missing.
+TEST_F(ApplicationList51, AnIconFileNamedWithAFolderIsMissing) {
+    const std::string dir = "/var/mobile/Applications/A1B2C3D4-0006-4A6B-9C1D-2E3F4A5B6C06/FlashCards.app";
+    auto read = plist::readDictionary(dir + "/Info.plist");
+    ASSERT_TRUE(read.ok());
+    plist::Dict info = *read.value.get<plist::Dict>();
+    for (const char* value : {"../../../../../Applications/MobileCal.app/Icon-Calendar", "Art/AppIcon"}) {
+        info["CFBundleIconFile"] = std::string(value);
+        root.write(dir + "/Art/AppIcon.png", "x");
+        ASSERT_TRUE(plist::writeFile(dir + "/Info.plist", plist::Value(info), plist::Format::Xml));
+        EXPECT_EQ(iconPathForIdentifier("com.studyhall.flashcards"), "/Applications/Togglepane.app/blank.png")
+            << value;
+    }
+}
+
 TEST_F(ApplicationList51, IconNamePairsAreTriedInOrder) {
     const std::string dir = "/var/mobile/Applications/A1B2C3D4-0007-4A6B-9C1D-2E3F4A5B6C07/RadioDial.app";
     std::filesystem::remove(root.real(dir + "/icon.png"));

@@ -15,16 +15,16 @@ TEST(ThemeFiles, MissingImagesInTableOrderOnlyExistenceCounts) {
     test_support::TempRoot root{app_test::applicationRoot()};
     root.makeShared();
     fs::create_directories(root.real(std::string(kThemes) + "/Empty"));
-    for (const char* image : togglepane::themes::kRequiredImages)
+    for (const char* image : contract::theme::kRequiredImages)
         root.write(themeFile("Full", image), "not decoded, only looked for");
-    for (const char* image : togglepane::themes::kRequiredImages)
+    for (const char* image : contract::theme::kRequiredImages)
         if (std::string(image) != "Power.png" && std::string(image) != "Close.png")
             root.write(themeFile("Holes", image), "x");
 
     EXPECT_EQ(missingImages("Full"), Names{});
     EXPECT_EQ(missingImages("Holes"), (Names{"Close.png", "Power.png"}));
     EXPECT_EQ(missingImages("Empty"),
-              Names(togglepane::themes::kRequiredImages.begin(), togglepane::themes::kRequiredImages.end()));
+              Names(contract::theme::kRequiredImages.begin(), contract::theme::kRequiredImages.end()));
     EXPECT_EQ(missingImages("Absent").size(), 15u);
 }
 

@@ -67,7 +67,7 @@ TEST_F(ThemesTest, AnIncompleteThemeShowsEachMissingFileAndStoresNothing) {
 
     ASSERT_EQ(run("tap notes.txt"), "ok");
     std::string all;
-    for (const char* image : togglepane::themes::kRequiredImages) all += std::string("\\n") + image;
+    for (const char* image : contract::theme::kRequiredImages) all += std::string("\\n") + image;
     EXPECT_NE(run("screen").find("image(s): " + all + "\n"), std::string::npos);
     ASSERT_EQ(run("alert OK"), "ok");
 

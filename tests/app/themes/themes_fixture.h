@@ -32,7 +32,7 @@ class ThemesTest : public AppTest {
     // A theme holding every required image except `missing`.
     void makeTheme(const std::string& name, const std::vector<std::string>& missing = {}) {
         fs::create_directories(root.real(std::string(kThemes) + "/" + name));
-        for (const char* image : togglepane::themes::kRequiredImages)
+        for (const char* image : contract::theme::kRequiredImages)
             if (std::find(missing.begin(), missing.end(), image) == missing.end())
                 root.write(themeFile(name, image), samplePng());
     }

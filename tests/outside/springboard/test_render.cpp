@@ -69,14 +69,14 @@ TEST(RenderWindow, EveryBundledThemesPictureHoldsItsImagesWhereTheLayoutPutsThem
     root.setPreference("ShowArrow", "1");
     auto state = springboard::HomeState::load();
     int themes = 0;
-    auto installed = foundation::files::list(springboard::kThemesFolder);
+    auto installed = foundation::files::list(contract::kThemesFolder);
     ASSERT_TRUE(installed) << installed.error().message();
     for (const std::string& theme : *installed) {
-        if (!foundation::files::isDirectory(springboard::themeFolder(theme)) || theme[0] == '.') continue;
+        if (!foundation::files::isDirectory(contract::theme::folder(theme)) || theme[0] == '.') continue;
         SCOPED_TRACE(theme);
         auto window = springboard::renderWindow(theme, state);
         EXPECT_EQ(window.picture.width(), 320);
-        EXPECT_EQ(window.picture.height(), 10 + 219 + 81 * 2);
+        EXPECT_EQ(window.picture.height(), 10 + contract::window::backgroundHeight(2));
         // background, close, 5 toggles, 3 empty places, slider, 5 buttons (less what the theme lacks)
         EXPECT_EQ(checkImages(window), 16 - int(window.missing.size())) << theme;
         // The arrow in the colour of the background's frame.
@@ -100,7 +100,9 @@ TEST(RenderWindow, WhatAThemeLacksIsListedAndLeftBlank) {
     // Where Close.png would be, the background shows through.
     auto background = Bitmap::load("/var/mobile/Library/Togglepane/Themes/Paper/BackgroundImage1Row.png");
     ASSERT_TRUE(background);
-    EXPECT_EQ(window.picture.at(18, 17), background->at(18, 17));
+    const auto close = contract::window::closeButton();
+    const int x = close.x + close.w / 2, y = close.y + close.h / 2;
+    EXPECT_EQ(window.picture.at(x, y), background->at(x, y));
 }
 
 TEST(RenderWindow, PicturesRoundTripThroughPng) {

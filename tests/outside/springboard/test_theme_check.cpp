@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "bitmap.h"
+#include "contract/window_layout.h"
 #include "foundation/log.h"
 #include "support/run.h"
 #include "support/temp_root.h"
@@ -21,7 +22,7 @@ class ThemeCheck : public ::testing::Test {
   protected:
     void SetUp() override {
         foundation::setLogToSyslog(false);
-        fs::copy(root.real(springboard::themeFolder("Default")), root.real(folder),
+        fs::copy(root.real(contract::theme::folder("Default")), root.real(folder),
                  fs::copy_options::recursive);
     }
     // A PNG of w x h, opaque unless `clear` says where it is see-through.
@@ -43,7 +44,7 @@ class ThemeCheck : public ::testing::Test {
 
     test_support::TempRoot root{
         test_support::RootOptions::laidOut(test_support::Layout::NewUser).exportedToo()};
-    const std::string folder = springboard::themeFolder("Crafted");
+    const std::string folder = contract::theme::folder("Crafted");
 };
 
 TEST_F(ThemeCheck, AWholeThemeHasNothingToSayAndTheBundledPaperLacksWhatItLacks) {
@@ -68,14 +69,15 @@ TEST_F(ThemeCheck, MissingImagesComeFirstInTheApplicationsOrderAndMakeItIncomple
 
 TEST_F(ThemeCheck, AnImageOfAnotherSizeThanTheWindowDrawsIsNamedWithBothSizes) {
     png("Dock.png", 32, 30);
-    png("BackgroundImage3Row.png", 320, 381);
+    const int drawn = contract::window::backgroundHeight(3);
+    png("BackgroundImage3Row.png", 320, drawn + 1);
     EXPECT_EQ(problems(),
               (List{{Kind::WrongSize, "BackgroundImage3Row.png"}, {Kind::WrongSize, "Dock.png"}}));
     const auto report = springboard::checkTheme("Crafted");
     EXPECT_EQ(report.status(), 4) << "the application still takes it";
     EXPECT_NE(report.text().find("wrong size: Dock.png is 32x30, the window draws it at 30x30"),
               std::string::npos);
-    EXPECT_NE(report.text().find("the window draws it at 320x462"), std::string::npos);
+    EXPECT_NE(report.text().find("the window draws it at 320x" + std::to_string(drawn)), std::string::npos);
 }
 
 TEST_F(ThemeCheck, TogglesWithoutPicturesAreDrawnFromDefaultOrLeftBlank) {
@@ -108,9 +110,10 @@ TEST_F(ThemeCheck, FilesThatAreNoPngAreNamedAndARequiredOneStillCountsAsThere) {
 }
 
 TEST_F(ThemeCheck, SeeThroughPixelsInsideABackgroundAreReportedButRoundedCornersAreNot) {
-    png("BackgroundImage1Row.png", 320, 300, springboard::Rect{0, 0, 12, 12});
+    const int height = contract::window::backgroundHeight(1);
+    png("BackgroundImage1Row.png", 320, height, springboard::Rect{0, 0, 12, 12});
     EXPECT_EQ(problems(), List{});
-    png("BackgroundImage1Row.png", 320, 300, springboard::Rect{100, 100, 4, 5});
+    png("BackgroundImage1Row.png", 320, height, springboard::Rect{100, 100, 4, 5});
     EXPECT_EQ(problems(), (List{{Kind::NotOpaque, "BackgroundImage1Row.png"}}));
     EXPECT_NE(springboard::checkTheme("Crafted").text().find("has 20 see-through pixels"), std::string::npos);
 }

@@ -126,7 +126,7 @@ TEST(WindowLayout, RowsFollowTheTogglesUpToTheLimitAndEmptyPlacesShowNoUse) {
     auto empty = withPrefix(layout, "empty:");
     ASSERT_EQ(empty.size(), 2u);
     EXPECT_NE(empty[0]->image.find("NoUse.png"), std::string::npos);
-    EXPECT_EQ(layout.height, 219 + 81 * 2);
+    EXPECT_EQ(layout.height, contract::window::backgroundHeight(2));
 }
 
 TEST(WindowLayout, MaxOfTwoRowsPagesTheRestAndTheArrowSitsAboveTheWindow) {
@@ -141,7 +141,7 @@ TEST(WindowLayout, MaxOfTwoRowsPagesTheRestAndTheArrowSitsAboveTheWindow) {
     EXPECT_EQ(withPrefix(first, "toggle:").size(), 8u);
     ASSERT_NE(byId(first, "arrow"), nullptr);
     EXPECT_EQ(byId(first, "background")->frame.y, 10);
-    EXPECT_EQ(first.height, 10 + 219 + 81 * 2);
+    EXPECT_EQ(first.height, 10 + contract::window::backgroundHeight(2));
     content.page = 1;
     auto second = springboard::layoutWindow(content);
     auto rest = withPrefix(second, "toggle:");
@@ -196,7 +196,7 @@ TEST(WindowLayout, MoreButtonRowHoldsTheCommandFiles) {
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[0]->text, "clearcache");
     EXPECT_EQ(commands[1]->action, "command:com.togglepane.cmd.syncclock");
-    EXPECT_EQ(layout.height, 219 + 81 + 44);
+    EXPECT_EQ(layout.height, contract::window::backgroundHeight(1) + 44);
 }
 
 TEST(WidgetLayout, OptionsShapeTheWidget) {

@@ -38,8 +38,6 @@ class SpringBoardServices : public ::testing::Test {
     test_support::TempRoot root;
 };
 
-}  // namespace
-
 TEST_F(SpringBoardServices, NamesComeFromTheBundleThenTheCache) {
     writeCache({{"com.apple.mobilecal", app("/Applications/MobileCal.app", {{"CFBundleDisplayName", "Old"}})},
                 {"com.apple.camera", app("/Applications/Camera.app", {{"CFBundleDisplayName", "Cached"}})},
@@ -151,3 +149,50 @@ TEST_F(SpringBoardServices, LookUpsSeeTheCacheAsItIsNow) {
     std::filesystem::remove(root.real(InstalledApplications::kCachePath));
     EXPECT_EQ(SBSCopyLocalizedApplicationNameForDisplayIdentifier("com.x.app"), std::nullopt);
 }
+
+// The rule both the settings application and the home screen follow to find an application's icon.
+TEST_F(SpringBoardServices, AnIconIsFoundInsideItsBundleAndNowhereElse) {
+    using foundation::findBundleIcon;
+    const std::string app = "/Applications/App.app";
+    const auto named = [&](plist::Value value) {
+        writeInfo(app, {{"CFBundleIconFile", std::move(value)}});
+        return findBundleIcon(app);
+    };
+    root.write("/Applications/Other.app/Secret.png", "png");
+    root.write(app + "/Images/Logo.png", "png");
+    root.write(app + "/Logo.png", "png");
+    root.write(app + "/Art.v2.png", "png");
+
+    EXPECT_EQ(named("Logo").path, app + "/Logo.png");
+    EXPECT_EQ(named("Logo.png").path, app + "/Logo.png");
+    EXPECT_EQ(named("Art.v2").path, app + "/Art.v2.png");
+    // Whatever lies there, a value with a folder in it names no icon: it could lead out of the bundle.
+    for (const char* outside :
+         {"../Other.app/Secret", "../Other.app/Secret.png", "Images/Logo", "/Logo.png"}) {
+        const auto icon = named(outside);
+        EXPECT_EQ(icon.path, std::nullopt) << outside;
+        EXPECT_TRUE(icon.named) << outside;
+    }
+    // A dot in a folder's name is no extension; an empty value names nothing.
+    EXPECT_EQ(foundation::iconFileNamed("v1.png/Logo"), std::nullopt);
+    EXPECT_EQ(foundation::iconFileNamed(""), std::nullopt);
+    EXPECT_EQ(foundation::iconFileNamed(".."), std::nullopt);
+    EXPECT_EQ(foundation::iconFileNamed("..png"), "..png");
+    EXPECT_EQ(named("").path, std::nullopt);
+    // A value that is no text is no name; nor is a missing key.
+    EXPECT_FALSE(named(plist::Value(true)).named);
+    writeInfo(app, {});
+    EXPECT_FALSE(findBundleIcon(app).named);
+    // The pairs come first, and a pair is found by either of its files.
+    root.write(app + "/Icon@2x.png", "png");
+    EXPECT_EQ(named("Logo").path, app + "/Icon.png");
+}
+
+TEST(SpringBoardLeftOut, TheSetupAndServicingApplicationsOnly) {
+    EXPECT_TRUE(foundation::isLeftOutApplication("com.apple.purplebuddy"));
+    EXPECT_TRUE(foundation::isLeftOutApplication("com.apple.webapp"));
+    EXPECT_FALSE(foundation::isLeftOutApplication("com.apple.webapp2"));
+    EXPECT_FALSE(foundation::isLeftOutApplication("com.apple.mobilesafari"));
+}
+
+}  // namespace
