@@ -237,7 +237,7 @@ std::string iconPathForIdentifier(const std::string& displayId) {
         if (files::exists(dir + "/" + first) || files::exists(dir + "/" + second)) return dir + "/" + first;
     }
     auto read = foundation::plist::readDictionary(dir + "/Info.plist");
-    const auto* info = read.ok() ? read.value.get<foundation::plist::Dict>() : nullptr;
+    const auto* info = read ? read->get<foundation::plist::Dict>() : nullptr;
     auto it = info ? info->find("CFBundleIconFile") : foundation::plist::Dict::const_iterator{};
     const std::string* iconFile = info && it != info->end() ? it->second.get<std::string>() : nullptr;
     if (!iconFile) return dir + "/icon.png";

@@ -61,7 +61,7 @@ std::string iconPath(const foundation::InstalledApplications& apps, const std::s
     for (const auto& [first, second] : kIconNames)
         if (files::exists(dir + "/" + first) || files::exists(dir + "/" + second)) return dir + "/" + first;
     auto read = plist::readDictionary(dir + "/Info.plist");
-    const auto* info = read.ok() ? read.value.get<plist::Dict>() : nullptr;
+    const auto* info = read ? read->get<plist::Dict>() : nullptr;
     const std::string* file = nullptr;
     if (info)
         if (auto it = info->find("CFBundleIconFile"); it != info->end()) file = it->second.get<std::string>();
@@ -110,7 +110,7 @@ struct Catalogue {
 StatusBarSettings readStatusBar(foundation::Defaults& defaults) {
     StatusBarSettings bar;
     auto read = plist::readDictionary(kSpringBoardPreferences);
-    if (const auto* prefs = read.ok() ? read.value.get<plist::Dict>() : nullptr) {
+    if (const auto* prefs = read ? read->get<plist::Dict>() : nullptr) {
         auto boolean = [&](const char* key) {
             auto it = prefs->find(key);
             if (it == prefs->end()) return false;
@@ -150,7 +150,7 @@ std::vector<Toggle> enabledToggles(const std::vector<std::string>& saved, const 
         if (!files::isDirectory(folder) || files::exists(folder + "/OFF")) continue;
         Toggle toggle{name, {}};
         auto info = plist::readDictionary(folder + "/Info.plist");
-        if (const auto* dict = info.ok() ? info.value.get<plist::Dict>() : nullptr)
+        if (const auto* dict = info ? info->get<plist::Dict>() : nullptr)
             toggle.notifications = stringArray(*dict, "Notifications");
         out.push_back(std::move(toggle));
     }
@@ -174,8 +174,8 @@ HomeState HomeState::load() {
     };
 
     std::vector<std::string> dockIds;
-    if (auto read = plist::readDictionary(kIconState); read.ok())
-        dockIds = stringArray(*read.value.get<plist::Dict>(), "buttonBar");
+    if (auto read = plist::readDictionary(kIconState); read)
+        dockIds = stringArray(*read->get<plist::Dict>(), "buttonBar");
     else
         dockIds.assign(kDefaultDock.begin(), kDefaultDock.end());
     for (Icon& icon : catalogue.icons(dockIds))

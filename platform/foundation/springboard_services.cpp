@@ -43,7 +43,7 @@ std::optional<std::string> infoString(const std::optional<std::string>& path,
                                       const std::optional<std::string>& cached) {
     if (path) {
         auto read = plist::readDictionary(*path + "/Info.plist");
-        if (const auto* info = read.value.get<plist::Dict>()) {
+        if (const auto* info = read ? read->get<plist::Dict>() : nullptr) {
             for (const char* key : keys)
                 if (auto value = stringIn(*info, key)) return value;
         }
@@ -55,8 +55,9 @@ std::optional<std::string> infoString(const std::optional<std::string>& path,
 
 InstalledApplications InstalledApplications::load() {
     InstalledApplications apps;
-    auto read = plist::readDictionary(kCachePath);
-    const plist::View system = read.value["System"], user = read.value["User"];
+    // A cache that cannot be read lists nothing; nothing is written from this list.
+    const plist::View cache = plist::readDictionary(kCachePath).valueOr({});
+    const plist::View system = cache["System"], user = cache["User"];
     if (const auto* dict = system.get<plist::Dict>()) apps.add(*dict, &apps.systemIds_);
     if (const auto* dict = user.get<plist::Dict>()) apps.add(*dict, &apps.userIds_);
     return apps;

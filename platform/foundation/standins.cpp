@@ -98,12 +98,13 @@ bool loadOrUnload(bool load, const std::string& jobFile, Output& output) {
         output.err += "launchctl: refusing path with ..: " + jobFile + "\n";
         return false;
     }
-    plist::ReadResult description = plist::readFile(jobFile);
-    if (description.state == plist::ReadState::Missing) {
+    Result<plist::View> description = plist::readFile(jobFile);
+    if (!description && description.error().code == ErrorCode::NotFound) {
         output.err += "nothing found to " + verb + "\n";
         return false;
     }
-    const std::string label = labelOf(jobFile, description.value);
+    // A job file that is there but unreadable or damaged is named by its file name.
+    const std::string label = labelOf(jobFile, description.valueOr({}));
     Result<std::string> state = readState(kLoadedJobs);
     if (!state) {
         output.err += "launchctl: " + state.error().message() + "\n";
