@@ -42,9 +42,8 @@ std::vector<std::string_view> searchable(const std::vector<std::string>& names) 
 
 // The whole file, with room for `extra` bytes after it, or why it could not be read.
 foundation::Result<Text> readWhole(std::string_view devicePath, std::size_t extra) {
-    foundation::Result<foundation::files::Fd> opened = foundation::files::openForReading(devicePath);
-    if (!opened) return opened.error();
-    foundation::files::Fd file = std::move(*opened);
+    ASSIGN_OR_RETURN(opened, foundation::files::openForReading(devicePath));
+    foundation::files::Fd file = std::move(opened);
     Text text;
     struct stat st;
     std::size_t capacity = 65536;
@@ -100,14 +99,15 @@ bool isMissing(const foundation::Error& error) {
     return error.code == foundation::ErrorCode::NotFound || error.sysErrno == ENOTDIR;
 }
 
-// Names the file only ("cannot read /etc/hosts"): that is the text the repair's log line shows.
+// Names the file and why ("cannot read /etc/hosts (Permission denied)"): the text the repair's log line
+// shows.
 foundation::Error cannotRead(const foundation::Error& error, std::string_view devicePath) {
-    return foundation::Error::make(error.code, "", "cannot read " + std::string(devicePath));
+    return foundation::Error(error.code, error.sysErrno, "", "cannot read " + std::string(devicePath));
 }
 
 foundation::Result<void> replaceThrough(std::string_view temporaryPath, std::string_view targetPath,
                                         std::string_view bytes) {
-    if (auto status = foundation::files::writeAtomic(temporaryPath, bytes); !status) return status;
+    RETURN_IF_ERROR(foundation::files::writeAtomic(temporaryPath, bytes));
     // A rename replaces the old file in one step: there is never a moment without a hosts file.
     return foundation::files::rename(temporaryPath, targetPath);
 }
