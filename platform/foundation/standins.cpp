@@ -99,12 +99,14 @@ bool loadOrUnload(bool load, const std::string& jobFile, Output& output) {
         return false;
     }
     Result<plist::View> description = plist::readFile(jobFile);
-    if (!description && description.error().code == ErrorCode::NotFound) {
-        output.err += "nothing found to " + verb + "\n";
+    if (!description) {
+        // A job whose file cannot be read or is no property list is neither loaded nor unloaded.
+        const Error& why = description.error();
+        output.err += why.code == ErrorCode::NotFound ? "nothing found to " + verb + "\n"
+                                                      : "launchctl: " + why.message() + "\n";
         return false;
     }
-    // A job file that is there but unreadable or damaged is named by its file name.
-    const std::string label = labelOf(jobFile, description.valueOr({}));
+    const std::string label = labelOf(jobFile, *description);
     Result<std::string> state = readState(kLoadedJobs);
     if (!state) {
         output.err += "launchctl: " + state.error().message() + "\n";
