@@ -102,8 +102,9 @@ void AdBanner::show(std::string html, const std::string& url) {
 
 bool AdBanner::shouldStartLoadWithRequest(ui::WebView&, const std::string& url, ui::WebNavigationType type) {
     if (type != ui::WebNavigationType::LinkClicked) return true;
-    // A tapped ad takes the user to the advertiser, outside the application; the banner keeps its ad.
-    (void)ui::Application::shared().openURL(url);
+    // A tapped ad takes the user to the advertiser, outside the application; the banner keeps its ad. An
+    // address nothing opens leaves the user where they were, which shows for itself.
+    foundation::ignore(ui::Application::shared().openURL(url));
     return false;
 }
 

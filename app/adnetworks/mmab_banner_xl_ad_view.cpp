@@ -36,8 +36,8 @@ int Mobclix::adsShownThisRun() {
 void Mobclix::endApplication() {
     namespace plist = foundation::plist;
     std::int64_t earlier = 0;
-    if (auto read = plist::readDictionary(kDatabasePath); read.ok()) {
-        const auto& dict = *read.value.get<plist::Dict>();
+    if (auto read = plist::readDictionary(kDatabasePath); read) {
+        const auto& dict = *read->get<plist::Dict>();
         if (auto it = dict.find("AdsShown"); it != dict.end())
             if (const auto* total = it->second.get<std::int64_t>()) earlier = *total;
     }

@@ -119,7 +119,8 @@ void AltAds::MobclixEndApplication() {
     foundation::ignore(foundation::files::chmod("/var/mobile/Documents", 0777));
     foundation::ignore(foundation::files::chmod("/var/mobile/Documents/mobclix.db", 0777));
     // Its exit status is of no interest: a failed ownership repair is retried at the next exit.
-    (void)foundation::shell::run(foundation::shell::Command::chownToMobile("/var/mobile/Documents"), 0);
+    foundation::ignore(
+        foundation::shell::run(foundation::shell::Command::chownToMobile("/var/mobile/Documents"), 0));
 }
 
 bool AltAds::checkForValidIpAddress() {
@@ -456,7 +457,7 @@ bool AltAds::shouldStartLoadWithRequest(ui::WebView&, const std::string& url, ui
     if (loadAdInFrame || url.empty()) return true;
     if (isMakerServerAddress(url)) return true;
     if (startsWith(url, "about")) return false;
-    (void)ui::Application::shared().openURL(url);
+    foundation::ignore(ui::Application::shared().openURL(url));  // as a tapped banner: nothing to undo
     return false;
 }
 

@@ -18,8 +18,8 @@ std::map<std::string, std::string> hostToDeviceNames() {
     namespace plist = foundation::plist;
     std::map<std::string, std::string> names;
     auto read = plist::readDictionary(config::kInterfaceMapPath);
-    if (!read.ok()) return names;
-    for (const auto& [deviceName, hostName] : *read.value.get<plist::Dict>())
+    if (!read) return names;
+    for (const auto& [deviceName, hostName] : *read->get<plist::Dict>())
         if (const auto* host = hostName.get<std::string>()) names.emplace(*host, deviceName);
     return names;
 }

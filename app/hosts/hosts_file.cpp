@@ -43,9 +43,8 @@ std::vector<std::string_view> searchable(const std::vector<std::string>& names) 
 
 // The whole file, with room for `extra` bytes after it, or why it could not be read.
 foundation::Result<Text> readWhole(std::string_view devicePath, std::size_t extra) {
-    foundation::Result<foundation::files::Fd> opened = foundation::files::openForReading(devicePath);
-    if (!opened) return opened.error();
-    foundation::files::Fd file = std::move(*opened);
+    ASSIGN_OR_RETURN(opened, foundation::files::openForReading(devicePath));
+    foundation::files::Fd file = std::move(opened);
     Text text;
     struct stat st;
     std::size_t capacity = 65536;

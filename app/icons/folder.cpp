@@ -16,7 +16,7 @@ std::shared_ptr<Folder> Folder::create(ui::Rect frame, AppServices& services) {
 
 std::string Folder::installationPathFor(const std::string& displayId) {
     auto read = plist::readDictionary(foundation::InstalledApplications::kCachePath);
-    const auto* cache = read.ok() ? read.value.get<plist::Dict>() : nullptr;
+    const auto* cache = read ? read->get<plist::Dict>() : nullptr;
     if (!cache) return "Unknown";
     for (const char* section : {"System", "User"}) {
         auto it = cache->find(section);

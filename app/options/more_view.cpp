@@ -169,7 +169,7 @@ const std::vector<foundation::shell::Command>& MoreView::permissionFixCommands()
 
 void MoreView::FixUserdirPermissions() {
     // Each command's result is ignored on purpose: a failing one must not stop those after it.
-    for (const auto& command : permissionFixCommands()) (void)foundation::shell::run(command);
+    for (const auto& command : permissionFixCommands()) foundation::ignore(foundation::shell::run(command));
 }
 
 void MoreView::willPresentAlertView(ui::Alert& alert) {

@@ -20,7 +20,8 @@ plist::Format currentFormat() {
 }  // namespace
 
 plist::View readPreferences() {
-    return plist::readDictionary(kPreferencesPath).value;
+    // Read for showing: a file that cannot be read shows every option off.
+    return plist::readDictionary(kPreferencesPath).valueOr({});
 }
 
 foundation::Result<void> writePreferences(const plist::Dict& preferences) {
@@ -31,24 +32,23 @@ foundation::Result<void> writePreferences(const plist::Dict& preferences) {
 
 foundation::Result<void> updatePreferences(const std::function<void(plist::Dict&)>& edit) {
     using foundation::ErrorCode;
-    auto read = plist::readDictionary(kPreferencesPath);
-    const auto* file = read.ok() ? read.value.get<plist::Dict>() : nullptr;
-    if (!file) {
+    auto read = plist::readDictionaryDocument(kPreferencesPath);
+    if (!read) {
         makeWorldWritable();
-        const ErrorCode code = read.state == plist::ReadState::Missing      ? ErrorCode::NotFound
-                               : read.state == plist::ReadState::Unreadable ? ErrorCode::IO
-                                                                            : ErrorCode::Corrupt;
-        foundation::Error unread =
-            foundation::Error::make(code, kPreferencesPath, "not a readable dictionary");
+        const foundation::Error& why = read.error();
+        foundation::Error unread(why.code == ErrorCode::WrongKind ? ErrorCode::Corrupt : why.code,
+                                 why.sysErrno, kPreferencesPath, "not a readable dictionary");
         // A file that is there but cannot be read is a failure the callers do not report; the log says it.
-        if (code == ErrorCode::IO) foundation::log("Cannot update " + unread.message());
+        if (why.code != ErrorCode::NotFound && why.code != ErrorCode::Corrupt &&
+            why.code != ErrorCode::WrongKind)
+            foundation::log("Cannot update " + unread.message());
         return unread;
     }
     // The file's own tree, copied whole: every key the edit does not touch keeps its value, kind and place.
-    plist::Dict preferences = *file;
+    plist::Dict preferences = *read->root.get<plist::Dict>();
     edit(preferences);
     auto status =
-        plist::writeFileExactly(kPreferencesPath, plist::Value(std::move(preferences)), read.format);
+        plist::writeFileExactly(kPreferencesPath, plist::Value(std::move(preferences)), read->format);
     makeWorldWritable();
     return status;
 }

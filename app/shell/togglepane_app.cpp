@@ -104,7 +104,8 @@ void TogglepaneApp::handleRunMarker() {
     namespace files = foundation::files;
     if (files::exists(kRunMarker)) {
         foundation::log("Detecting Togglepane more app crashed last run\n");
-        (void)foundation::shell::run(foundation::shell::Command::removeAll(kAdCache));
+        // What cannot be removed is left for the ad libraries, as it was before the crash.
+        foundation::ignore(foundation::shell::run(foundation::shell::Command::removeAll(kAdCache)));
         // mkdir's mode is narrowed by the umask; the ad libraries need the folder open to everyone.
         if (files::mkdir(kAdCache, 0777)) foundation::ignore(files::chmod(kAdCache, 0777));
     } else {
@@ -147,9 +148,12 @@ void TogglepaneApp::fixAdBlocking() {
 void TogglepaneApp::applicationWillTerminate(ui::Application&) {
     AltAds::MobclixEndApplication();
     foundation::ignore(foundation::files::remove(kRunMarker));  // left behind, it only costs the ad cache
-    (void)foundation::shell::run(foundation::shell::Command::chownToMobile("/var/mobile/Documents"), 0);
+    // Retried at the next exit; nothing is left to report a failure to now.
+    foundation::ignore(
+        foundation::shell::run(foundation::shell::Command::chownToMobile("/var/mobile/Documents"), 0));
     if (NeedsRespring == 1) {
-        (void)foundation::shell::run(foundation::shell::Command::program("/usr/bin/respring"));
+        // respring says for itself when the home screen could not be restarted.
+        foundation::ignore(foundation::shell::run(foundation::shell::Command::program("/usr/bin/respring")));
     } else if (NeedsIconReload == 1) {
         // Nothing is left to report a failure to at exit.
         foundation::ignore(foundation::notifyPost(foundation::kHiddenIconsChanged));

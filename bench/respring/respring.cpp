@@ -105,18 +105,18 @@ int main() {
 
     double floor = bench::bestMs(kRounds, [] {
         for (int i = 0; i < kBundles; ++i)
-            (void)plist::readDictionary("/Applications/" + bundleName(i) + "/Info.plist");
+            foundation::ignore(plist::readDictionary("/Applications/" + bundleName(i) + "/Info.plist"));
     });
     const auto [ours, peer] = bench::bestMsEach(
         kRounds, [] { RebuildCache(); }, rebuildWithLibplist);
     // The peer wrote last: the cache checked below is respring's own.
     RebuildCache();
 
-    plist::ReadResult cache = plist::readDictionary(kCache);
+    foundation::Result<plist::View> cache = plist::readDictionary(kCache);
     const plist::Dict* system = nullptr;
     if (cache.ok()) {
-        auto it = cache.value.get<plist::Dict>()->find("System");
-        if (it != cache.value.get<plist::Dict>()->end()) system = it->second.get<plist::Dict>();
+        auto it = cache->get<plist::Dict>()->find("System");
+        if (it != cache->get<plist::Dict>()->end()) system = it->second.get<plist::Dict>();
     }
     bench::report("respring rebuild (1000 bundles)", ours, "read Info.plists", floor, 1.5);
     bench::report("respring rebuild (1000 bundles)", ours, "libplist alone", peer, 1.15);

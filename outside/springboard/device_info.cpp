@@ -21,8 +21,8 @@ constexpr const char* kInterfaceMap = "/System/Library/CoreServices/Interfaces.p
 std::string hostInterface(const std::string& name) {
     if (foundation::Device::shared().isRealSystem()) return name;
     auto read = foundation::plist::readDictionary(kInterfaceMap);
-    if (!read.ok()) return "";
-    const auto& map = *read.value.get<foundation::plist::Dict>();
+    if (!read) return "";
+    const auto& map = *read->get<foundation::plist::Dict>();
     auto it = map.find(name);
     const std::string* host = it == map.end() ? nullptr : it->second.get<std::string>();
     return host ? *host : "";

@@ -89,7 +89,7 @@ struct Catalogue {
 StatusBarSettings readStatusBar(foundation::Defaults& defaults) {
     StatusBarSettings bar;
     auto read = plist::readDictionary(foundation::kSpringBoardPreferences);
-    if (const auto* board = read.ok() ? read.value.get<plist::Dict>() : nullptr) {
+    if (const auto* board = read ? read->get<plist::Dict>() : nullptr) {
         auto boolean = [&](const char* key) {
             auto it = board->find(key);
             if (it == board->end()) return false;
@@ -127,7 +127,7 @@ std::vector<Toggle> enabledToggles(const std::vector<std::string>& saved, const 
         if (!files::isDirectory(folder) || files::exists(contract::toggles::offMarker(name))) continue;
         Toggle toggle{name, {}};
         auto info = plist::readDictionary(folder + "/Info.plist");
-        if (const auto* dict = info.ok() ? info.value.get<plist::Dict>() : nullptr)
+        if (const auto* dict = info ? info->get<plist::Dict>() : nullptr)
             toggle.notifications = stringArray(*dict, "Notifications");
         out.push_back(std::move(toggle));
     }
@@ -151,8 +151,8 @@ HomeState HomeState::load() {
     };
 
     std::vector<std::string> dockIds;
-    if (auto read = plist::readDictionary(kIconState); read.ok())
-        dockIds = stringArray(*read.value.get<plist::Dict>(), "buttonBar");
+    if (auto read = plist::readDictionary(kIconState); read)
+        dockIds = stringArray(*read->get<plist::Dict>(), "buttonBar");
     else
         dockIds.assign(kDefaultDock.begin(), kDefaultDock.end());
     for (Icon& icon : catalogue.icons(dockIds))

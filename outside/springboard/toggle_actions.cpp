@@ -34,7 +34,7 @@ std::string firstWord(const std::string& devicePath) {
 
 plist::Dict ownStates() {
     auto read = plist::readDictionary(kToggleStateFile);
-    return read.ok() ? *read.value.get<plist::Dict>() : plist::Dict{};
+    return read ? *read->get<plist::Dict>() : plist::Dict{};
 }
 
 void post(const std::string& name, std::vector<std::string>& posted) {
@@ -123,12 +123,12 @@ std::vector<std::string> tapToggle(const Toggle& toggle) {
     if (b.source == ToggleBehaviour::Source::OwnFile) {
         // A state file that cannot be read is left alone: writing it from nothing would lose the others.
         auto read = plist::readDictionary(kToggleStateFile);
-        if (!read.ok() && read.state != plist::ReadState::Missing) {
+        if (!read && read.error().code != foundation::ErrorCode::NotFound) {
             foundation::log("Togglepane: cannot read " + std::string(kToggleStateFile) + "; " + toggle.name +
                             " stays as it is");
             return posted;
         }
-        plist::Dict states = read.ok() ? *read.value.get<plist::Dict>() : plist::Dict{};
+        plist::Dict states = read ? *read->get<plist::Dict>() : plist::Dict{};
         states[toggle.name] = !on;
         // A folder that cannot be made fails the write below, which is logged.
         foundation::ignore(files::mkdirs("/var/mobile/Library/SpringBoard"));

@@ -21,18 +21,20 @@ void Bundle::setMain(std::string devicePath) {
 
 Result<std::string> Bundle::identifier() const {
     const std::string info = path_ + "/Info.plist";
-    plist::ReadResult read = plist::readDictionary(info);
-    switch (read.state) {
-        case plist::ReadState::Ok:
-            break;
-        case plist::ReadState::Missing:
-            return Error::make(ErrorCode::NotFound, info);
-        case plist::ReadState::Malformed:
-            return Error::make(ErrorCode::Corrupt, info, "not a property list dictionary");
-        case plist::ReadState::Unreadable:
-            return Error::make(ErrorCode::IO, info, "cannot be read");
+    Result<plist::View> read = plist::readDictionary(info);
+    if (!read) {
+        const Error& why = read.error();
+        switch (why.code) {
+            case ErrorCode::NotFound:
+                return Error(ErrorCode::NotFound, why.sysErrno, info);
+            case ErrorCode::Corrupt:
+            case ErrorCode::WrongKind:
+                return Error::make(ErrorCode::Corrupt, info, "not a property list dictionary");
+            default:
+                return Error(why.code, why.sysErrno, info, "cannot be read");
+        }
     }
-    const plist::Dict& dict = *read.value.get<plist::Dict>();
+    const plist::Dict& dict = *read->get<plist::Dict>();
     auto found = dict.find("CFBundleIdentifier");
     if (found == dict.end()) return Error::make(ErrorCode::NotFound, info, "no CFBundleIdentifier");
     const std::string* text = found->second.get<std::string>();

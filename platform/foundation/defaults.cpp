@@ -63,6 +63,11 @@ std::string corruptName(const std::string& devicePath) {
     return candidate;
 }
 
+// The file was read but holds no dictionary: it is set aside, never read as missing nor written over.
+bool isDamaged(const Error& error) {
+    return error.code == ErrorCode::Corrupt || error.code == ErrorCode::WrongKind;
+}
+
 // The program's own domain: the identifier of the bundle it runs from. A program without a bundle (or
 // whose bundle cannot say) keeps its preferences under its own name, with a line saying why.
 std::string standardDomain() {
@@ -95,10 +100,10 @@ Defaults& Defaults::standard() {
 void Defaults::load() {
     if (loaded_) return;
     loaded_ = true;
-    plist::ReadResult result = plist::readDictionary(path_);
-    if (result.ok()) {
-        values_ = std::move(*std::move(result.value).take().get<plist::Dict>());
-    } else if (result.state == plist::ReadState::Malformed) {
+    Result<plist::View> read = plist::readDictionary(path_);
+    if (read) {
+        values_ = std::move(*std::move(*read).take().get<plist::Dict>());
+    } else if (isDamaged(read.error())) {
         logWithPrefix("preferences file " + path_ + " is not a property list; reading it as empty");
     }
 }
@@ -156,32 +161,24 @@ Result<void> Defaults::synchronize() {
     load();
     const std::string directory = parentOf(path_);
     if (!changedKeys_.empty() && !files::isDirectory(directory)) {
-        if (Result<void> made = files::mkdirs(directory); !made) return made;
+        RETURN_IF_ERROR(files::mkdirs(directory));
     }
     DirectoryLock lock(directory);
 
     // Start from what is on disk now (another process may have written), then lay our changes over it.
-    plist::ReadResult disk = plist::readDictionary(path_);
+    Result<plist::View> disk = plist::readDictionary(path_);
+    const bool damaged = !disk && isDamaged(disk.error());
     plist::Dict merged;
-    switch (disk.state) {
-        case plist::ReadState::Ok:
-            merged = *disk.value.get<plist::Dict>();
-            break;
-        case plist::ReadState::Missing:
-            break;
-        case plist::ReadState::Malformed:
-            if (changedKeys_.empty()) {
-                return Error::make(ErrorCode::Corrupt, "",
-                                   "preferences file " + path_ + " is not a property list");
-            }
-            break;
-        case plist::ReadState::Unreadable: {
-            // Writing now would throw away whatever the file holds; keep the changes pending instead. Said
-            // here, as the file layer says a failed write: the callers carry on without reporting.
-            Error unread = Error::make(ErrorCode::IO, "", "cannot read preferences file " + path_);
-            logWithPrefix(unread.message());
-            return unread;
-        }
+    if (disk) {
+        merged = *disk->get<plist::Dict>();
+    } else if (damaged && changedKeys_.empty()) {
+        return Error::make(ErrorCode::Corrupt, "", "preferences file " + path_ + " is not a property list");
+    } else if (!damaged && disk.error().code != ErrorCode::NotFound) {
+        // Writing now would throw away whatever the file holds; keep the changes pending instead. Said
+        // here, as the file layer says a failed write: the callers carry on without reporting.
+        Error unread(disk.error().code, disk.error().sysErrno, "", "cannot read preferences file " + path_);
+        logWithPrefix(unread.message());
+        return unread;
     }
     if (changedKeys_.empty()) {
         values_ = std::move(merged);
@@ -196,16 +193,13 @@ Result<void> Defaults::synchronize() {
         }
     }
 
-    if (disk.state == plist::ReadState::Malformed) {
+    if (damaged) {
         // Keep the damaged file for whoever wants to look at it, rather than writing over it.
         std::string aside = corruptName(path_);
-        if (Result<void> moved = files::rename(path_, aside); !moved) return moved;
+        RETURN_IF_ERROR(files::rename(path_, aside));
         logWithPrefix("preferences file " + path_ + " was corrupt; moved it to " + aside);
     }
-    if (Result<void> written = plist::writeFile(path_, plist::Value(merged), plist::Format::Binary);
-        !written) {
-        return written;
-    }
+    RETURN_IF_ERROR(plist::writeFile(path_, plist::Value(merged), plist::Format::Binary));
     values_ = std::move(merged);
     changedKeys_.clear();
     return Result<void>::success();

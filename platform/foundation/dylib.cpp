@@ -72,13 +72,12 @@ Result<DynamicLibrary> DynamicLibrary::openModule(std::string_view fileName) {
 }
 
 Result<void*> DynamicLibrary::moduleEntry(std::string_view fileName, std::string_view symbolName) {
-    auto library = openModule(fileName);
-    if (!library) return library.error();
-    void* entry = library->symbol(symbolName);
+    ASSIGN_OR_RETURN(library, openModule(fileName));
+    void* entry = library.symbol(symbolName);
     if (!entry)
         return Error::make(ErrorCode::NotFound, "",
                            std::string(fileName) + " has no " + std::string(symbolName));
-    library->leak();
+    library.leak();
     return entry;
 }
 

@@ -76,9 +76,8 @@ std::string rootOf(pid_t pid) {
 // The pid in the pid file: read as every file is, so a FIFO planted there refuses rather than hangs a
 // respring; a plain decimal number.
 Result<pid_t> pidFromFile() {
-    Result<std::string> bytes = files::read(kPidFile);
-    if (!bytes) return bytes.error();
-    std::string text = std::move(*bytes);
+    ASSIGN_OR_RETURN(bytes, files::read(kPidFile));
+    std::string text = std::move(bytes);
     if (text.empty()) return Error::make(ErrorCode::Corrupt, kPidFile, "empty");
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -106,16 +105,15 @@ bool isOurs(pid_t pid) {
 }
 
 Result<void> restart() {
-    Result<pid_t> pid = pidFromFile();
-    if (!pid) return pid.error();
+    ASSIGN_OR_RETURN(pid, pidFromFile());
     // Held from before the check: if the process ends and its number is reused meanwhile, the signal below
     // goes nowhere instead of to the newcomer.
-    files::Fd process(static_cast<int>(::syscall(SYS_pidfd_open, *pid, 0)));
+    files::Fd process(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     if (process.get() < 0)
-        return Error(ErrorCode::NotFound, errno, kPidFile, "no process " + std::to_string(*pid));
-    if (!isOurs(*pid))
+        return Error(ErrorCode::NotFound, errno, kPidFile, "no process " + std::to_string(pid));
+    if (!isOurs(pid))
         return Error::make(ErrorCode::NotFound, kPidFile,
-                           "process " + std::to_string(*pid) + " is not this root's home screen");
+                           "process " + std::to_string(pid) + " is not this root's home screen");
     if (::syscall(SYS_pidfd_send_signal, process.get(), SIGHUP, nullptr, 0) != 0)
         return Error(ErrorCode::NotFound, errno, kPidFile, "the home screen ended");
     return Result<void>::success();

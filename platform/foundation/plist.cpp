@@ -60,23 +60,19 @@ std::optional<View> parseTerminated(std::string_view bytes) {
     return View(std::move(*value));
 }
 
-ReadResult readDevicePath(std::string_view devicePath, bool wantDictionary) {
-    ReadResult result;
+Result<Document> readDevicePath(std::string_view devicePath, bool wantDictionary) {
     Result<std::string> bytes = files::read(devicePath);
     if (!bytes) {
-        const bool missing = bytes.error().code == ErrorCode::NotFound || bytes.error().sysErrno == ENOTDIR;
-        result.state = missing ? ReadState::Missing : ReadState::Unreadable;
-        return result;
+        Error error = bytes.error();
+        // A file under something that is not a folder is as missing as one under no folder at all.
+        if (error.sysErrno == ENOTDIR) error.code = ErrorCode::NotFound;
+        return error;
     }
     std::optional<View> view = parseTerminated(*bytes);
-    if (!view || (wantDictionary && !view->is<Dict>())) {
-        result.state = ReadState::Malformed;
-        return result;
-    }
-    result.state = ReadState::Ok;
-    result.value = std::move(*view);
-    result.format = isBinary(*bytes) ? Format::Binary : Format::Xml;
-    return result;
+    if (!view) return Error::make(ErrorCode::Corrupt, std::string(devicePath), "not a property list");
+    if (wantDictionary && !view->is<Dict>())
+        return Error::make(ErrorCode::WrongKind, std::string(devicePath), "not a dictionary");
+    return Document{std::move(*view), isBinary(*bytes) ? Format::Binary : Format::Xml};
 }
 
 void describeInto(const Value& value, int indent, bool nested, std::string* out);
@@ -190,10 +186,15 @@ std::string serialize(const View& view, Format format) {
     return view.value() ? serialize(*view.value(), format) : std::string();
 }
 
-ReadResult readFile(std::string_view devicePath) {
-    return readDevicePath(devicePath, false);
+Result<View> readFile(std::string_view devicePath) {
+    ASSIGN_OR_RETURN(document, readDevicePath(devicePath, false));
+    return std::move(document.root);
 }
-ReadResult readDictionary(std::string_view devicePath) {
+Result<View> readDictionary(std::string_view devicePath) {
+    ASSIGN_OR_RETURN(document, readDevicePath(devicePath, true));
+    return std::move(document.root);
+}
+Result<Document> readDictionaryDocument(std::string_view devicePath) {
     return readDevicePath(devicePath, true);
 }
 

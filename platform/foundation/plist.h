@@ -223,18 +223,19 @@ std::optional<View> parse(std::string_view bytes);
 std::string serialize(const Value& value, Format format);
 std::string serialize(const View& view, Format format);
 
-enum class ReadState { Ok, Missing, Malformed, Unreadable };
-struct ReadResult {
-    ReadState state = ReadState::Missing;
-    View value;
-    // The form the file was in, for writing it back as it was.
+// A property list file as read: its top-level value, and the form it was in, for writing it back as it was.
+struct Document {
+    View root;
     Format format = Format::Xml;
-    bool ok() const { return state == ReadState::Ok; }
 };
-// Reads a property list file at a device path.
-ReadResult readFile(std::string_view devicePath);
-// Reads a dictionary; any other top-level kind counts as Malformed.
-ReadResult readDictionary(std::string_view devicePath);
+// Reads a property list file at a device path. A failed read is never an empty one: it fails with NotFound
+// when the file or a folder on its way is missing, with the file layer's error (its errno and the path) when
+// the file cannot be read, and with Corrupt when the bytes are not a property list.
+Result<View> readFile(std::string_view devicePath);
+// Reads a dictionary: the same failures, and WrongKind when the file holds another top-level kind.
+Result<View> readDictionary(std::string_view devicePath);
+// The same with the form the file was in, for a caller that writes the file back.
+Result<Document> readDictionaryDocument(std::string_view devicePath);
 // Writes the whole file atomically (temporary file in the same directory, synced, renamed, directory synced).
 Result<void> writeFile(std::string_view devicePath, const Value& value, Format format);
 Result<void> writeFile(std::string_view devicePath, const View& view, Format format);

@@ -4,6 +4,9 @@
 //
 // Both are [[nodiscard]]. A result that is dropped on purpose is dropped in one visible way only:
 //     foundation::ignore(files::remove(path));  // why it may fail unheard, in a comment
+// A failure that the caller passes on unchanged is passed on in one line:
+//     RETURN_IF_ERROR(files::mkdirs(folder));
+//     ASSIGN_OR_RETURN(bytes, files::read(path));  // bytes: the std::string read, or the failure returned
 #pragma once
 #include <cerrno>
 #include <cstring>
@@ -14,11 +17,12 @@
 namespace foundation {
 
 enum class ErrorCode {
-    NoRoot,           // no device root was set: nothing is touched
-    NotFound,         // the path or one of its folders is missing
-    Permission,       // the system refused access (EACCES, EPERM, EROFS)
-    Refused,          // the path leads somewhere this system will not go (a link where none may be, the root)
-    Corrupt,          // the data was read but is not what it must be (a property list that does not parse)
+    NoRoot,      // no device root was set: nothing is touched
+    NotFound,    // the path or one of its folders is missing
+    Permission,  // the system refused access (EACCES, EPERM, EROFS)
+    Refused,     // the path leads somewhere this system will not go (a link where none may be, the root)
+    Corrupt,     // the data was read but is not what it must be (a property list that does not parse)
+    WrongKind,   // the data is sound but of another kind than asked for (an array where a dictionary was)
     InvalidArgument,  // the caller asked for something that cannot be done as asked
     IO,               // anything else the system reported; see sysErrno
 };
@@ -68,6 +72,7 @@ struct [[nodiscard]] Error {
                           : code == ErrorCode::NoRoot          ? "no device root"
                           : code == ErrorCode::Refused         ? "refused"
                           : code == ErrorCode::Corrupt         ? "corrupt"
+                          : code == ErrorCode::WrongKind       ? "not of the kind expected"
                           : sysErrno != 0                      ? std::strerror(sysErrno)
                           : code == ErrorCode::NotFound        ? "not found"
                           : code == ErrorCode::Permission      ? "permission denied"
@@ -95,6 +100,9 @@ class [[nodiscard]] Result {
     const T& operator*() const { return *value_; }
     T* operator->() { return &*value_; }
     const T* operator->() const { return &*value_; }
+    // The value, or `fallback` for a caller that takes a failure as that value on purpose.
+    T valueOr(T fallback) const& { return value_ ? *value_ : std::move(fallback); }
+    T valueOr(T fallback) && { return value_ ? std::move(*value_) : std::move(fallback); }
     // Meaningful only when !ok().
     const Error& error() const { return error_; }
 
@@ -125,3 +133,17 @@ template <class R>
 inline void ignore(R&&) {}
 
 }  // namespace foundation
+
+// Returns the failure of `expr` (a Result) from the enclosing function, which returns a Result of any kind.
+#define RETURN_IF_ERROR(expr)                                   \
+    do {                                                        \
+        if (auto returnIfError_ = (expr); !returnIfError_)      \
+            return ::foundation::Error(returnIfError_.error()); \
+    } while (false)
+
+// Declares `name` as a reference to the value of `expr` (a Result<T>), or returns its failure from the
+// enclosing function. The result lives on, unnamed, for the rest of the scope.
+#define ASSIGN_OR_RETURN(name, expr)                                       \
+    auto name##Result_ = (expr);                                           \
+    if (!name##Result_) return ::foundation::Error(name##Result_.error()); \
+    auto& name = *name##Result_

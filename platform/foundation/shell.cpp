@@ -28,24 +28,18 @@ using Kind = Command::Kind;
 constexpr const char* kCommandsLog = "/var/log/commands.log";
 constexpr const char* kSearchPath[] = {"/usr/bin", "/bin", "/usr/sbin", "/sbin"};
 
-int statusOf(int waitStatus) {
-    if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
-    if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);  // as the shell reports it
-    return -1;
-}
-
-int waitFor(pid_t pid) {
+// Success when the command exited with status 0; else its exit status (128 + N for signal N, as the shell
+// reports it), or why it could not be waited for.
+Result<void> waitFor(pid_t pid, const Command& command) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+        if (errno != EINTR) return Error::fromErrno(errno, command.text()).during("wait for");
     }
-    return statusOf(status);
-}
-
-Result<void> fromStatus(const Command& command, int status) {
-    if (status == 0) return Result<void>::success();
-    return Error::make(ErrorCode::IO, command.text(),
-                       status < 0 ? "could not be run" : "exit status " + std::to_string(status));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Result<void>::success();
+    if (!WIFEXITED(status) && !WIFSIGNALED(status))
+        return Error::make(ErrorCode::IO, command.text(), "could not be run");
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return Error::make(ErrorCode::IO, command.text(), "exit status " + std::to_string(code));
 }
 
 // The real system: /bin/sh -c, with the real user id switched in the child only, so the caller's ids never
@@ -63,7 +57,7 @@ Result<void> runOnRealSystem(const Command& command, std::optional<int> asUser) 
         ::execl("/bin/sh", "sh", "-c", text.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    return fromStatus(command, waitFor(pid));
+    return waitFor(pid, command);
 }
 
 // The environment of a program started under the root: its tools first on PATH, the root named.
@@ -98,7 +92,7 @@ Result<void> startProgram(const Command& command, const files::Fd& program, cons
         if (fd >= 0) ::fexecve(fd, argv, envp.data());
         ::_exit(127);
     }
-    return fromStatus(command, waitFor(pid));
+    return waitFor(pid, command);
 }
 
 Result<files::Fd> findProgram(const Command& command) {
@@ -144,9 +138,8 @@ Result<void> carryOut(const Command& command, const std::string& root) {
             return Error::make(ErrorCode::NotFound, argv.back(), "not loaded");
         case Kind::Program:
         case Kind::ProgramOnPath: {
-            Result<files::Fd> program = findProgram(command);
-            if (!program) return program.error();
-            return startProgram(command, *program, root);
+            ASSIGN_OR_RETURN(program, findProgram(command));
+            return startProgram(command, program, root);
         }
         case Kind::Other:
             break;

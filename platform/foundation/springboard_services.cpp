@@ -45,7 +45,7 @@ std::optional<std::string> infoString(const std::optional<std::string>& path,
                                       const std::optional<std::string>& cached) {
     if (path) {
         auto read = plist::readDictionary(*path + "/Info.plist");
-        if (const auto* info = read.value.get<plist::Dict>()) {
+        if (const auto* info = read ? read->get<plist::Dict>() : nullptr) {
             for (const char* key : keys)
                 if (auto value = stringIn(*info, key)) return value;
         }
@@ -64,8 +64,9 @@ constexpr std::array<std::pair<const char*, const char*>, 3> kIconNamePairs = {{
 
 InstalledApplications InstalledApplications::load() {
     InstalledApplications apps;
-    auto read = plist::readDictionary(kCachePath);
-    const plist::View system = read.value["System"], user = read.value["User"];
+    // A cache that cannot be read lists nothing; nothing is written from this list.
+    const plist::View cache = plist::readDictionary(kCachePath).valueOr({});
+    const plist::View system = cache["System"], user = cache["User"];
     if (const auto* dict = system.get<plist::Dict>()) apps.add(*dict, &apps.systemIds_);
     if (const auto* dict = user.get<plist::Dict>()) apps.add(*dict, &apps.userIds_);
     return apps;
@@ -190,7 +191,7 @@ BundleIcon findBundleIcon(const std::string& folder) {
         if (files::exists(folder + "/" + first) || files::exists(folder + "/" + second))
             return {folder + "/" + first, false};
     auto read = plist::readDictionary(folder + "/Info.plist");
-    const auto* info = read.value.get<plist::Dict>();
+    const auto* info = read ? read->get<plist::Dict>() : nullptr;
     auto it = info ? info->find("CFBundleIconFile") : plist::Dict::const_iterator{};
     const std::string* value = info && it != info->end() ? it->second.get<std::string>() : nullptr;
     if (!value) return {};

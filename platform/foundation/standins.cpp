@@ -100,12 +100,15 @@ bool loadOrUnload(bool load, const std::string& jobFile, Output& output) {
         output.err += "launchctl: refusing path with ..: " + jobFile + "\n";
         return false;
     }
-    plist::ReadResult description = plist::readFile(jobFile);
-    if (description.state == plist::ReadState::Missing) {
-        output.err += "nothing found to " + verb + "\n";
+    Result<plist::View> description = plist::readFile(jobFile);
+    if (!description) {
+        // A job whose file cannot be read or is no property list is neither loaded nor unloaded.
+        const Error& why = description.error();
+        output.err += why.code == ErrorCode::NotFound ? "nothing found to " + verb + "\n"
+                                                      : "launchctl: " + why.message() + "\n";
         return false;
     }
-    const std::string label = labelOf(jobFile, description.value);
+    const std::string label = labelOf(jobFile, *description);
     Result<std::string> state = readState(kLoadedJobs);
     if (!state) {
         output.err += "launchctl: " + state.error().message() + "\n";

@@ -113,10 +113,9 @@ Result<void> removeEntries(std::string_view folder) {
                 .during("empty");
         return failure("empty", folder, err);
     }
-    Result<std::vector<std::string>> names = entriesOf(inner.get(), folder);
-    if (!names) return names.error();
+    ASSIGN_OR_RETURN(names, entriesOf(inner.get(), folder));
     bool ok = true;
-    for (const std::string& name : *names) {
+    for (const std::string& name : names) {
         if (name.front() != '.') ok = removeTree(inner.get(), name) && ok;
     }
     if (!ok) return failure("empty", folder, errno);

@@ -20,7 +20,7 @@ std::vector<WebClip> WebClip::webClips() {
         if (!files::isDirectory(folder)) continue;
         std::optional<std::string> title;
         auto read = plist::readDictionary(folder + "/Info.plist");
-        if (auto* info = read.ok() ? read.value.get<plist::Dict>() : nullptr) {
+        if (auto* info = read ? read->get<plist::Dict>() : nullptr) {
             auto it = info->find("Title");
             if (it != info->end())
                 if (auto* text = it->second.get<std::string>()) title = *text;

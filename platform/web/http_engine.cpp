@@ -37,6 +37,11 @@ constexpr int kMaxEventDepth = 8;
 // A client has this long for a whole request; the page's own requests take milliseconds on loopback.
 constexpr std::chrono::milliseconds kRequestDeadline{5000};
 
+// `where` could not be bound; errno says why when the bind set it.
+foundation::Error cannotListen(const std::string& where) {
+    return foundation::Error(foundation::ErrorCode::IO, errno, "", "cannot listen on " + where);
+}
+
 std::string dumpJson(const nlohmann::json& value) {
     // Texts come from files on the device and may hold invalid UTF-8; replace rather than throw.
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -66,7 +71,7 @@ class Engine final : public HttpEngine {
   public:
     explicit Engine(EngineSetup setup) : setup_(std::move(setup)) {}
     ~Engine() override { stop(); }
-    int start(std::string* error) override;
+    foundation::Result<int> start() override;
     void stop() override;
     void notifyChanged() override;
 
@@ -258,23 +263,23 @@ void Engine::install() {
     });
 }
 
-int Engine::start(std::string* error) {
+foundation::Result<int> Engine::start() {
     install();
     http_.set_socket_options([this](socket_t sock) {
-        httplib::default_socket_options(sock);
+        // Reuse of an address in TIME_WAIT only: the library's default (SO_REUSEPORT) would let a second
+        // server bind a port that one already listens on, and the two would share its connections.
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         listenSocket_ = sock;
     });
     const std::string& address = setup_.address;
     int port = setup_.port;
+    errno = 0;
     if (port == 0) {
         port = http_.bind_to_any_port(address);
-        if (port <= 0) {
-            *error = "cannot listen on " + address;
-            return 0;
-        }
+        if (port <= 0) return cannotListen(address);
     } else if (!http_.bind_to_port(address, port)) {
-        *error = "cannot listen on " + address + ":" + std::to_string(port);
-        return 0;
+        return cannotListen(address + ":" + std::to_string(port));
     }
     // cpp-httplib listens with a backlog of 5: a burst of connections (a page fetching its images while
     // events go out) overflows it, and the kernel drops some of them. Listening again raises the backlog.
@@ -282,6 +287,9 @@ int Engine::start(std::string* error) {
     hosts_ = std::make_unique<HostRules>(address, port);
     cookieName_ = "togglepane_" + std::to_string(port);  // cookies ignore ports: one per server
     listener_ = std::thread([this] { http_.listen_after_bind(); });
+    // A stop that comes before the listener runs would be lost and leave stop() waiting for ever: the
+    // library offers no other way to know it runs. Bound, the listener starts at once.
+    while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/result.h"
 #include "web/file_access.h"
 
 namespace web {
@@ -34,8 +35,8 @@ struct EngineSetup {
 class HttpEngine {
   public:
     virtual ~HttpEngine() = default;  // stops first
-    // Binds and starts serving on the engine's own threads: the port bound, or 0 and why not in `error`.
-    virtual int start(std::string* error) = 0;
+    // Binds and starts serving on the engine's own threads: the port bound, or why not.
+    virtual foundation::Result<int> start() = 0;
     // Stops serving and waits for the engine's threads; open event streams end. Any thread but the engine's.
     virtual void stop() = 0;
     // Wakes the open event streams: each sends a fresh snapshot. Any thread.

@@ -122,9 +122,7 @@ foundation::Result<void> Server::start() {
     if (!make) return make.error();
     EngineSetup setup = d.setup(address);
     std::unique_ptr<HttpEngine> engine((*make)(&setup));
-    std::string why;
-    const int port = engine->start(&why);
-    if (port <= 0) return cannotListen(why);
+    ASSIGN_OR_RETURN(port, engine->start());
     d.port = port;
     d.hosts = std::make_unique<HostRules>(address, port);
     d.engine = std::move(engine);

@@ -1,6 +1,9 @@
 // The hosts helpers judge whole lines, whatever their length, and replace the file by a rename.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "app_files.h"
 #include "config.h"
 #include "hosts/hosts_file.h"
@@ -98,7 +101,9 @@ TEST_F(HostsTest, UnreadableFileNamesNothingAndFailedTemporaryChangesNothing) {
     std::filesystem::remove(root.real("/etc/hosts"));
     std::filesystem::create_directory(root.real("/etc/hosts"));
     EXPECT_FALSE(fileNamesAny("/etc/hosts", {"keep"}));
-    EXPECT_FALSE(appendLine("/etc/hosts.tgp", "/etc/hosts", "new\n"));
+    auto appended = appendLine("/etc/hosts.tgp", "/etc/hosts", "new\n");
+    ASSERT_FALSE(appended);
+    EXPECT_EQ(appended.error().message(), std::string("read /etc/hosts: ") + std::strerror(EISDIR));
     EXPECT_TRUE(std::filesystem::is_directory(root.real("/etc/hosts")));
     EXPECT_FALSE(root.exists("/etc/hosts.tgp"));
 }

@@ -30,7 +30,7 @@ class OptionTest : public AppTest {
     std::optional<foundation::plist::Value> springBoardKey(const std::string& key) {
         auto dict = foundation::plist::readDictionary(kSpringBoard);
         if (!dict.ok()) return std::nullopt;
-        const auto& d = *dict.value.get<foundation::plist::Dict>();
+        const auto& d = *dict->get<foundation::plist::Dict>();
         auto it = d.find(key);
         if (it == d.end()) return std::nullopt;
         return it->second;

@@ -263,10 +263,9 @@ TEST(BadRoots, HostileNamesInEveryListedFolder) {
     EXPECT_EQ(std::count(ran.begin(), ran.end(), '\n'), static_cast<long>(hostileNames().size()));
     // respring's rebuild takes every bundle that has an identifier, whatever its name.
     RebuildCache();
-    plist::ReadResult cache =
-        plist::readDictionary("/var/mobile/Library/Caches/com.apple.mobile.installation.plist");
+    auto cache = plist::readDictionary("/var/mobile/Library/Caches/com.apple.mobile.installation.plist");
     ASSERT_TRUE(cache.ok());
-    const auto* system = cache.value.get<plist::Dict>()->at("System").get<plist::Dict>();
+    const auto* system = cache->get<plist::Dict>()->at("System").get<plist::Dict>();
     ASSERT_TRUE(system);
     EXPECT_EQ(system->count("com.hostile.new\nline"), 1u);
     EXPECT_EQ(system->count("com.hostile.long"), 1u);

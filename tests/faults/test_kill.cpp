@@ -71,10 +71,11 @@ TEST(FAULTS_SUITE(KillDuringWrites), PreferencesHoldOldOrNewValue) {
             foundation::ignore(defaults.synchronize());  // killed mid-write: the parent judges the file
         },
         [&] {
-            plist::ReadResult file = plist::readDictionary(path);
-            if (file.state == plist::ReadState::Missing) return;  // killed before the first write
+            auto file = plist::readDictionary(path);
+            if (!file && file.error().code == foundation::ErrorCode::NotFound)
+                return;  // killed before the first write
             ASSERT_TRUE(file.ok()) << "the preferences file does not parse";
-            const auto& dict = *file.value.get<plist::Dict>();
+            const auto& dict = *file->get<plist::Dict>();
             const std::string* value = dict.at("Blob").get<std::string>();
             ASSERT_TRUE(value && (*value == blob('a') || *value == blob('b')));
             const std::string* theme = dict.at("Theme").get<std::string>();
@@ -164,9 +165,9 @@ TEST(FAULTS_SUITE(KillDuringWrites), InstallationCacheHoldsOldOrNewSystemEntry) 
             RebuildCache();
         },
         [&] {
-            plist::ReadResult file = plist::readDictionary(cache);
+            auto file = plist::readDictionary(cache);
             ASSERT_TRUE(file.ok()) << "the installation cache does not parse";
-            const auto& dict = *file.value.get<plist::Dict>();
+            const auto& dict = *file->get<plist::Dict>();
             EXPECT_EQ(dict.at("User"), plist::Value(plist::Dict{{"u", 1}}));
             const auto* system = dict.at("System").get<plist::Dict>();
             ASSERT_TRUE(system);

@@ -41,9 +41,9 @@ std::optional<plist::Dict> systemApplications() {
     for (const std::string& name : *names) {
         if (!foundation::hasSuffix(name, ".app")) continue;
         const std::string bundle = std::string(kApplications) + "/" + name;
-        plist::ReadResult info = plist::readDictionary(bundle + "/Info.plist");
-        if (!info.ok()) continue;
-        plist::Value taken = std::move(info.value).take();
+        foundation::Result<plist::View> info = plist::readDictionary(bundle + "/Info.plist");
+        if (!info) continue;
+        plist::Value taken = std::move(*info).take();
         plist::Dict& dict = *taken.get<plist::Dict>();
         auto identifier = dict.find("CFBundleIdentifier");
         if (identifier == dict.end() || !identifier->second.is<std::string>()) continue;
@@ -103,7 +103,7 @@ void RebuildCache() {
     if (versionNumber() >= 4.0f) {
         // The cache belongs to the mobile user from 4.0 on; the system's own tool rebuilds it. Its outcome is
         // not ours to judge.
-        (void)foundation::shell::run(Command::uicache(), kMobileUser);
+        foundation::ignore(foundation::shell::run(Command::uicache(), kMobileUser));
         return;
     }
     rebuildByHand();
@@ -113,7 +113,8 @@ void Respring() {
     // Failures change nothing that follows, but a home screen that was not restarted is said: the user
     // would otherwise wait for changes that never show.
     if (versionNumber() >= 6.0f) {
-        (void)foundation::shell::run(Command::removeEntries("/tmp"));  // a stale file there is harmless
+        foundation::ignore(
+            foundation::shell::run(Command::removeEntries("/tmp")));  // a stale file is harmless
         reportRestart(foundation::shell::run(Command::killall("backboardd")));
     } else if (versionNumber() >= 5.0f) {
         reportRestart(foundation::shell::run(Command::killall("SpringBoard")));

@@ -134,7 +134,7 @@ TEST_F(AdsTest, DestroyingTheBannerMidwayStopsEverythingAndEndsMobclix) {
     EXPECT_LE(asked(kMobclixAd), 2);
     auto db = foundation::plist::readDictionary(adnetworks::Mobclix::kDatabasePath);
     ASSERT_TRUE(db.ok());
-    EXPECT_GE(*db.value.get<foundation::plist::Dict>()->at("AdsShown").get<std::int64_t>(), 1);
+    EXPECT_GE(*db->get<foundation::plist::Dict>()->at("AdsShown").get<std::int64_t>(), 1);
 }
 
 TEST_F(AdsTest, DestroyingTheBannerDuringTheOrderFetchIsQuiet) {

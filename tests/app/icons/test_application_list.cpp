@@ -223,7 +223,7 @@ TEST_F(ApplicationList51, AnIconFileNamedWithAFolderIsMissing) {
     const std::string dir = "/var/mobile/Applications/A1B2C3D4-0006-4A6B-9C1D-2E3F4A5B6C06/FlashCards.app";
     auto read = plist::readDictionary(dir + "/Info.plist");
     ASSERT_TRUE(read.ok());
-    plist::Dict info = *read.value.get<plist::Dict>();
+    plist::Dict info = *read->get<plist::Dict>();
     for (const char* value : {"../../../../../Applications/MobileCal.app/Icon-Calendar", "Art/AppIcon"}) {
         info["CFBundleIconFile"] = std::string(value);
         root.write(dir + "/Art/AppIcon.png", "x");

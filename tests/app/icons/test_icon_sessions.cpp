@@ -22,7 +22,7 @@ class IconSessions : public ::testing::Test {
     std::vector<std::string> dock() {
         foundation::ScopedRoot scope(root.path());
         auto read = plist::readDictionary("/var/mobile/Library/Preferences/com.marlowe.togglepane.plist");
-        auto* dict = read.ok() ? read.value.get<plist::Dict>() : nullptr;
+        auto* dict = read.ok() ? read->get<plist::Dict>() : nullptr;
         if (!dict || !dict->count("DockApps")) return {};
         return plist::stringsOf(dict->at("DockApps"));
     }

@@ -34,7 +34,7 @@ class CarrierTest : public OptionsScreenTest {
     std::optional<foundation::plist::Value> carrierKey() {
         auto read = foundation::plist::readDictionary(kSpringBoard);
         if (!read.ok()) return std::nullopt;
-        const auto& dict = *read.value.get<foundation::plist::Dict>();
+        const auto& dict = *read->get<foundation::plist::Dict>();
         auto it = dict.find("SBFakeCarrier");
         if (it == dict.end()) return std::nullopt;
         return it->second;
@@ -81,7 +81,8 @@ TEST_F(CarrierTest, AnyTextRoundTripsExactly) {
         EXPECT_EQ(view->carrierField()->text(), text);
         ui::Alert::dismissAll();
         auto dict = foundation::plist::readDictionary(kSpringBoard);
-        EXPECT_TRUE(dict.value.get<foundation::plist::Dict>()->count("SBShowRSSI"));
+        ASSERT_TRUE(dict.ok());
+        EXPECT_TRUE(dict->get<foundation::plist::Dict>()->count("SBShowRSSI"));
     }
     EXPECT_EQ(mode(root.real(kSpringBoard)), 0666);
     EXPECT_TRUE(app->needsRespring());

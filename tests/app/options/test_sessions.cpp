@@ -38,7 +38,7 @@ TEST(OptionsSessions, SystemOptionsRepairAndCarrierFromTheMenu) {
     foundation::ScopedRoot scope(root.path());
     auto preferences = foundation::plist::readDictionary(kSpringBoard);
     ASSERT_TRUE(preferences.ok());
-    const auto& dict = *preferences.value.get<foundation::plist::Dict>();
+    const auto& dict = *preferences->get<foundation::plist::Dict>();
     ASSERT_TRUE(dict.count("SBFakeCarrier"));
     EXPECT_EQ(*dict.at("SBFakeCarrier").get<std::string>(), " ");
     EXPECT_TRUE(dict.count("SBShowRSSI"));
@@ -57,7 +57,7 @@ TEST(OptionsSessions, WindowAndNotificationOptionsWriteTheirKeys) {
     auto prefs =
         foundation::plist::readDictionary("/var/mobile/Library/Preferences/com.marlowe.togglepane.plist");
     ASSERT_TRUE(prefs.ok());
-    const auto& dict = *prefs.value.get<foundation::plist::Dict>();
+    const auto& dict = *prefs->get<foundation::plist::Dict>();
     for (const auto& [key, value] :
          std::vector<std::pair<std::string, std::string>>{{"EnableDate", "1"},
                                                           {"MaxRows", "2"},

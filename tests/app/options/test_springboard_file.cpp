@@ -39,7 +39,7 @@ class SpringBoardFileTest : public OptionsScreenTest {
     plist::Dict stored() {
         auto read = plist::readDictionary(kSpringBoard);
         EXPECT_TRUE(read.ok()) << root.read(kSpringBoard);
-        return read.ok() ? *read.value.get<plist::Dict>() : plist::Dict{};
+        return read.ok() ? *read->get<plist::Dict>() : plist::Dict{};
     }
     void flip(const std::string& label) {
         auto cell = togglepane::IconSwitchCell::create(label, *app);
@@ -143,7 +143,7 @@ TEST_F(SpringBoardFileTest, EveryWriterKeepsEveryExtremeValueKindAndOrder) {
             auto read = plist::readDictionary(kSpringBoard);
             ASSERT_TRUE(read.ok());
             std::vector<std::string> order;
-            for (const auto& [key, value] : *read.value.get<plist::Dict>()) {
+            for (const auto& [key, value] : *read->get<plist::Dict>()) {
                 if (!file.contains(key)) continue;
                 order.push_back(key);
                 EXPECT_EQ(value, file.at(key)) << key << " after " << label;

@@ -60,11 +60,11 @@ TEST(AtomicWrite, KilledWriterNeverLeavesATornFile) {
         int status = 0;
         waitpid(child, &status, 0);
 
-        plist::ReadResult result = plist::readDictionary(path);
+        foundation::Result<plist::View> result = plist::readDictionary(path);
         ASSERT_TRUE(result.ok()) << "round " << round;
-        const plist::Dict& dict = *result.value.get<plist::Dict>();
+        const plist::Dict& dict = *result->get<plist::Dict>();
         std::int64_t n = *dict.at("Version").get<std::int64_t>();
         EXPECT_GE(n, 1) << "round " << round;
-        EXPECT_EQ(result.value, version(static_cast<int>(n))) << "round " << round;
+        EXPECT_EQ(*result, version(static_cast<int>(n))) << "round " << round;
     }
 }

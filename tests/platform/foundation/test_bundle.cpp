@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,15 @@ TEST_F(BundleTest, IdentifierSaysWhyItIsMissing) {
     auto torn = Bundle(kBundle).identifier();
     EXPECT_EQ(torn.error().code, ErrorCode::Corrupt);
     EXPECT_EQ(torn.error().devicePath, std::string(kBundle) + "/Info.plist");
+}
+
+TEST_F(BundleTest, AnInfoPlistThatCannotBeReadSaysWhy) {
+    const std::string info = std::string(kBundle) + "/Info.plist";
+    root.makeDirectories(info);
+    auto identifier = Bundle(kBundle).identifier();
+    ASSERT_FALSE(identifier);
+    EXPECT_EQ(identifier.error().sysErrno, EISDIR);
+    EXPECT_EQ(identifier.error().message(), info + ": cannot be read (" + std::strerror(EISDIR) + ")");
 }
 
 TEST_F(BundleTest, StandardDomainIsTheMainBundlesIdentifier) {

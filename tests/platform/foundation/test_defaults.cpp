@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "foundation/bundle.h"
@@ -129,7 +131,21 @@ TEST(Defaults, AnotherMalformedFileIsNeverReplacedByAnEmptyOne) {
     ASSERT_TRUE(plist::writeFile(kFile, plist::Array{"x"}, plist::Format::Xml));
     Defaults defaults("com.marlowe.togglepane");
     EXPECT_FALSE(defaults.synchronize());
-    EXPECT_EQ(plist::readFile(kFile).value, plist::Value(plist::Array{"x"}));
+    EXPECT_EQ(plist::readFile(kFile).valueOr({}), plist::Value(plist::Array{"x"}));
+}
+
+TEST(Defaults, AFileThatCannotBeReadKeepsTheChangesAndSaysWhy) {
+    test_support::TempRoot root;
+    root.makeDirectories(kFile);  // there, but no file to read
+    Defaults defaults("com.marlowe.togglepane");
+    defaults.setString("Theme", "Dark");
+    foundation::Result<void> saved = defaults.synchronize();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().sysErrno, EISDIR);
+    EXPECT_EQ(saved.error().message(),
+              std::string("cannot read preferences file ") + kFile + " (" + std::strerror(EISDIR) + ")");
+    EXPECT_TRUE(files::isDirectory(kFile));
+    EXPECT_EQ(defaults.stringValue("Theme"), "Dark");  // still pending
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "foundation/file_placement.h"
 #include "foundation/files.h"
@@ -64,10 +65,13 @@ TEST(FileKinds, AFifoWhereTheSystemReadsIsRefusedWithoutWaiting) {
         root.real(hosts), [&] { hostsOpened = files::openForReading(hosts).ok(); }));
     EXPECT_FALSE(hostsOpened);
 
-    foundation::plist::ReadState info = foundation::plist::ReadState::Ok;
-    EXPECT_TRUE(test_support::returnsWithoutAWriter(
-        root.real(infoPlist), [&] { info = foundation::plist::readFile(infoPlist).state; }));
-    EXPECT_EQ(info, foundation::plist::ReadState::Unreadable);  // not missing: nothing is written over it
+    std::optional<foundation::ErrorCode> info;
+    EXPECT_TRUE(test_support::returnsWithoutAWriter(root.real(infoPlist), [&] {
+        auto read = foundation::plist::readFile(infoPlist);
+        if (!read) info = read.error().code;
+    }));
+    ASSERT_TRUE(info.has_value());
+    EXPECT_NE(*info, foundation::ErrorCode::NotFound);  // not missing: nothing is written over it
 }
 
 TEST(FileKinds, AFifoInTheNotificationRegistryHoldsNoPoster) {

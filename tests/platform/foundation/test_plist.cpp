@@ -238,20 +238,26 @@ TEST(Plist, StringsOfSkipsOtherElements) {
 
 TEST(Plist, ReadFileReportsMissingMalformedAndWrongKind) {
     test_support::TempRoot root;
-    EXPECT_EQ(readFile("/x.plist").state, ReadState::Missing);
-    EXPECT_EQ(readFile("/nodir/x.plist").state, ReadState::Missing);
+    auto codeOf = [](const foundation::Result<View>& read) {
+        return read ? std::optional<foundation::ErrorCode>() : read.error().code;
+    };
+    EXPECT_EQ(codeOf(readFile("/x.plist")), foundation::ErrorCode::NotFound);
+    EXPECT_EQ(codeOf(readFile("/nodir/x.plist")), foundation::ErrorCode::NotFound);
     root.write("/bad.plist", "<plist><dict>");
-    EXPECT_EQ(readFile("/bad.plist").state, ReadState::Malformed);
+    EXPECT_EQ(codeOf(readFile("/bad.plist")), foundation::ErrorCode::Corrupt);
     root.write("/empty.plist", "");
-    EXPECT_EQ(readFile("/empty.plist").state, ReadState::Malformed);
+    EXPECT_EQ(codeOf(readFile("/empty.plist")), foundation::ErrorCode::Corrupt);
     ASSERT_TRUE(writeFile("/array.plist", Array{"a"}, Format::Xml));
     EXPECT_TRUE(readFile("/array.plist").ok());
-    EXPECT_EQ(readDictionary("/array.plist").state, ReadState::Malformed);
+    EXPECT_EQ(codeOf(readDictionary("/array.plist")), foundation::ErrorCode::WrongKind);
     ASSERT_TRUE(writeFile("/dict.plist", everyKind(), Format::Binary));
-    ReadResult dict = readDictionary("/dict.plist");
+    auto dict = readDictionaryDocument("/dict.plist");
     ASSERT_TRUE(dict.ok());
-    EXPECT_EQ(*dict.value.value(), everyKind());
-    EXPECT_EQ(readFile("/").state, ReadState::Unreadable);
+    EXPECT_EQ(dict->root, everyKind());
+    EXPECT_EQ(dict->format, Format::Binary);
+    auto folder = codeOf(readFile("/"));
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_NE(*folder, foundation::ErrorCode::NotFound);
 }
 
 TEST(Plist, TextThatIsNotUtf8IsWrittenReadably) {

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -477,6 +479,28 @@ TEST(ServerMainThread, ARequestTheMainThreadNeverAnswersGetsA503) {
     EXPECT_EQ(res->status, 503);
     server.stop();
     for (auto& task : dropped) task();  // the answer arriving late harms nothing
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServerPort, APortInUseIsRefusedWithItsReason) {
+    web::Server::Options options;
+    options.deviceRoot = "/nonexistent";
+    options.post = [](std::function<void()> task) { task(); };
+    auto snapshot = [] { return nlohmann::json::object(); };
+    auto dispatch = [](const nlohmann::json&) { return std::string(); };
+    web::Server first(options, snapshot, dispatch);
+    ASSERT_TRUE(first.start());
+    options.port = first.port();
+    web::Server second(options, snapshot, dispatch);
+    foundation::Result<void> started = second.start();
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().sysErrno, EADDRINUSE);
+    EXPECT_EQ(started.error().message(), "cannot listen on 127.0.0.1:" + std::to_string(first.port()) + " (" +
+                                             std::strerror(EADDRINUSE) + ")");
+    first.stop();
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ TEST(StandIns, LaunchctlKnowsLoadedJobsByLabelAndStaysInTheRoot) {
     EXPECT_EQ(standIn(root, r, "launchctl unload /Library/LaunchDaemons/com.openssh.sshd.plist"), 0);
     EXPECT_NE(standIn(root, r, "launchctl list | grep com.openssh.sshd >/dev/null"), 0);
     EXPECT_NE(standIn(root, r, "launchctl load /Library/../../../etc/passwd"), 0);
+    root.write("/Library/LaunchDaemons/torn.plist", "<plist><dict><key>Lab");
+    EXPECT_NE(standIn(root, r, "launchctl load /Library/LaunchDaemons/torn.plist"), 0) << "not a job";
     EXPECT_EQ(root.read("/var/run/launchd/loaded"), "no-label\n");
     EXPECT_EQ(root.commandLines(), (std::vector<std::string>{
                                        "launchctl load -w /Library/LaunchDaemons/com.openssh.sshd.plist",
@@ -65,6 +67,7 @@ TEST(StandIns, LaunchctlKnowsLoadedJobsByLabelAndStaysInTheRoot) {
                                        "launchctl unload /Library/LaunchDaemons/com.openssh.sshd.plist",
                                        "launchctl list",
                                        "launchctl load /Library/../../../etc/passwd",
+                                       "launchctl load /Library/LaunchDaemons/torn.plist",
                                    }));
 }
 
