@@ -49,6 +49,8 @@ class SpringBoard {
     // The window's layout now (also what the PNG renderer draws); nullopt while it is closed.
     std::optional<WindowLayout> windowLayout() const;
     std::optional<WindowLayout> widgetLayout() const;
+    // The window's info row: the device's name, its addresses, the free space.
+    std::vector<std::string> infoLines() const;
 
     // Re-reads the shown toggles' states; true when something changed. Run by a timer while a window shows.
     bool refreshToggleStates();
@@ -63,7 +65,6 @@ class SpringBoard {
     void changed();
     void startPolling();
     void stopPolling();
-    std::vector<std::string> infoLines() const;
     std::vector<ShownToggle> shown(const std::vector<Toggle>& toggles) const;
     const Toggle* findToggle(const std::string& name) const;
 
