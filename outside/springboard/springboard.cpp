@@ -4,10 +4,12 @@
 #include <ctime>
 
 #include "device_info.h"
+#include "foundation/files.h"
 #include "foundation/log.h"
 #include "foundation/notify.h"
 #include "foundation/runloop.h"
 #include "foundation/strings.h"
+#include "retina_image.h"
 #include "toggle_actions.h"
 
 namespace springboard {
@@ -60,8 +62,12 @@ json layoutJson(const WindowLayout& layout, int x, int y) {
                      {"frame", {e.frame.x, e.frame.y, e.frame.w, e.frame.h}},
                      {"text", e.text},
                      {"action", e.action}};
-        if (e.kind == Element::Kind::Image || (e.kind == Element::Kind::Button && !e.image.empty()))
+        if (e.kind == Element::Kind::Image || (e.kind == Element::Kind::Button && !e.image.empty())) {
             item["src"] = fileUrl(e.image);
+            // A Retina screen takes the theme's double-size picture where it has one.
+            if (auto doubled = web::doubleSizeName(e.image); doubled && foundation::files::exists(*doubled))
+                item["src2x"] = fileUrl(*doubled);
+        }
         if (e.id.rfind("toggle:", 0) == 0) item["on"] = e.on;
         elements.push_back(std::move(item));
     }

@@ -25,6 +25,16 @@ mkdirSync(outDir, {recursive: true});
 const root = seedRoot(sourceDir, outDir, {prefix: 'render-root-', extraDirs: ['var/run']});
 const themesDir = join(root, 'var/mobile/Library/Togglepane/Themes');
 const themes = readdirSync(themesDir).filter((t) => !t.startsWith('.') && statSync(join(themesDir, t)).isDirectory()).sort();
+// Every theme carries a double-size settings button, unlike its plain one (a fine check of two colours), so
+// a picture at 2x shows whether it was taken.
+for (const theme of themes) {
+  const side = 60, data = Buffer.alloc(side * side * 4);
+  for (let i = 0; i < side * side; i++) {
+    const odd = ((i % side) >> 1) + (Math.floor(i / side) >> 1) & 1;
+    data.set(odd ? [230, 40, 90, 255] : [30, 200, 120, 255], i * 4);
+  }
+  writeFileSync(join(themesDir, theme, 'Settings@2x.png'), encodePng({width: side, height: side, data}));
+}
 const toggles = readdirSync(join(root, 'var/mobile/Library/Togglepane/Toggles')).filter((t) => !t.startsWith('.')).sort();
 
 // One, two and three rows (sideways fewer fit, and the rest go to a second page), with the options a user
@@ -135,8 +145,8 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
   }, selector);
 
   async function pictureOf(what, selector, scale, label) {
-    await scaleTo(scale);
     const {box, texts, zoom} = await settled(selector);
+
     check(zoom === '', `${label}: the phone is drawn at its own size`);
     const {data} = await cdp.send('Page.captureScreenshot',
                                   {format: 'png', clip: {...box, scale: 1}, fromSurface: true});
@@ -154,31 +164,32 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
     compared++;
   }
 
-  for (const theme of themes) {
-    for (const c of cases) {
-      configure(theme, c);
-      home.child.kill('SIGHUP');  // a respring: the home screen reads the new set-up
-      boot++;
-      await page.waitForFunction((b) => document.body.dataset.boot === String(b), boot);
-      for (const sideways of [false, true]) {
-        if (landscape !== sideways) {
-          await press('rotate');
-          await page.waitForFunction((l) => document.getElementById('phone').className === l,
-                                     sideways ? 'landscape' : 'portrait');
-          landscape = sideways;
+  // Every picture at 1x first: a browser that holds a double-size picture keeps showing it at 1x too.
+  for (const scale of [1, 2]) {
+    await scaleTo(scale);
+    for (const theme of themes) {
+      for (const c of cases) {
+        configure(theme, c);
+        home.child.kill('SIGHUP');  // a respring: the home screen reads the new set-up
+        boot++;
+        await page.waitForFunction((b) => document.body.dataset.boot === String(b), boot);
+        for (const sideways of [false, true]) {
+          if (landscape !== sideways) {
+            await press('rotate');
+            await page.waitForFunction((l) => document.getElementById('phone').className === l,
+                                       sideways ? 'landscape' : 'portrait');
+            landscape = sideways;
+          }
+          const label = `${theme}-${c.name}-${landscape ? 'landscape' : 'portrait'}`;
+          await press('open-window');
+          await page.locator('#window .frame').waitFor();
+          await pictureOf('window', '#window .frame', scale, `${label}-window-${scale}x`);
+          await press('open-widget');
+          await page.locator('#centre .widget').waitFor();
+          await pictureOf('widget', '#centre .widget', scale, `${label}-widget-${scale}x`);
+          await press('home');
+          await page.locator('#centre .widget').waitFor({state: 'detached'});
         }
-        const held = landscape ? 'landscape' : 'portrait';
-        await scaleTo(1);
-        await press('open-window');
-        await page.locator('#window .frame').waitFor();
-        for (const scale of [1, 2]) await pictureOf('window', '#window .frame', scale, `${theme}-${c.name}-${held}-window-${scale}x`);
-        await scaleTo(1);
-        await press('open-widget');
-        await page.locator('#centre .widget').waitFor();
-        for (const scale of [1, 2]) await pictureOf('widget', '#centre .widget', scale, `${theme}-${c.name}-${held}-widget-${scale}x`);
-        await scaleTo(1);
-        await press('home');
-        await page.locator('#centre .widget').waitFor({state: 'detached'});
       }
     }
   }
