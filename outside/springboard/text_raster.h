@@ -1,7 +1,7 @@
 // The window's texts drawn into a picture with FreeType, from the very font files the page is served with,
-// placed as the browser places one line of text: its unhinted advances and kerning, its baseline in the line box,
-// centred, or cut with an ellipsis when it does not fit. Anti-aliasing is FreeType's own, so edges of glyphs
-// may differ slightly from a browser's; shapes and positions do not.
+// placed as the browser places one line of text: its unhinted advances and kerning, its baseline in the line
+// box, centred, or cut with an ellipsis when it does not fit. Anti-aliasing is FreeType's own, so edges of
+// glyphs may differ slightly from a browser's; shapes and positions do not.
 #pragma once
 #include <string_view>
 
