@@ -105,7 +105,11 @@ void PagePainter::paint(Bitmap& target, const Element& e) {
     const bool isPicture =
         e.kind == Element::Kind::Image || (e.kind == Element::Kind::Button && !e.image.empty());
     if (isPicture) {
-        if (e.image.empty()) return;
+        if (e.image.empty()) {
+            // A place no theme has a picture for: a faint rounded frame.
+            roundedBox(target, box, 12.0 * s, s, plain({0, 0, 0, 0}), {255, 255, 255, 46});
+            return;
+        }
         if (const auto& image = picture(e.image)) target.draw(*image, box);
         return;
     }

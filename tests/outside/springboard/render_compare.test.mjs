@@ -35,6 +35,8 @@ for (const theme of themes) {
   }
   writeFileSync(join(themesDir, theme, 'Settings@2x.png'), encodePng({width: side, height: side, data}));
 }
+// A toggle no theme has pictures for takes a blank place.
+mkdirSync(join(root, 'var/mobile/Library/Togglepane/Toggles/Blank'));
 const toggles = readdirSync(join(root, 'var/mobile/Library/Togglepane/Toggles')).filter((t) => !t.startsWith('.')).sort();
 
 // One, two and three rows (sideways fewer fit, and the rest go to a second page), with the options a user
