@@ -35,17 +35,20 @@ for (const theme of themes) {
   }
   writeFileSync(join(themesDir, theme, 'Settings@2x.png'), encodePng({width: side, height: side, data}));
 }
-// A toggle no theme has pictures for takes a blank place.
-mkdirSync(join(root, 'var/mobile/Library/Togglepane/Toggles/Blank'));
+// A toggle no theme has pictures for takes a blank place; its long name is cut with an ellipsis.
+mkdirSync(join(root, 'var/mobile/Library/Togglepane/Toggles/Blank Toggle Named At Length'));
 const toggles = readdirSync(join(root, 'var/mobile/Library/Togglepane/Toggles')).filter((t) => !t.startsWith('.')).sort();
 
 // One, two and three rows (sideways fewer fit, and the rest go to a second page), with the options a user
 // of the window or the widget can set.
 const cases = [
-  {name: 'one-row', count: 3, keys: {ShowArrow: '1', NotificationShowTitle: '1', NotificationNoToggleLabels: '1'}},
-  {name: 'two-rows', count: 6, keys: {CenterWindow: '1', MoreButtonRow: '1', InfoRow: '1', NotificationShowTitle: '1'}},
-  {name: 'three-rows', count: 10, keys: {ShowArrow: '1', MoreButtonRow: '1', NotificationMoreButtonTitles: '0',
-                                         SeparateNotificationToggles: '1'}},
+  {name: 'one-row', count: 3, rows: 1,
+   keys: {ShowArrow: '1', NotificationShowTitle: '1', NotificationNoToggleLabels: '1'}},
+  {name: 'two-rows', count: 6, rows: 2,
+   keys: {CenterWindow: '1', MoreButtonRow: '1', InfoRow: '1', NotificationShowTitle: '1'}},
+  {name: 'three-rows', count: 10, rows: 3, keys: {ShowArrow: '1', SeparateNotificationToggles: '1', InfoRow: '1'}},
+  {name: 'pages', count: 12, rows: 2,
+   keys: {ShowArrow: '1', MoreButtonRow: '1', MaxRows: '2', NotificationMoreButtonTitles: '0'}},
 ];
 
 function plist(values) {
@@ -67,7 +70,7 @@ function render(what, scale, landscape, file) {
   if (landscape) args.push('--landscape');
   const run = spawnSync(springboard, args, {encoding: 'utf8'});
   if (run.status !== 0) throw new Error(`springboard ${args.join(' ')} ended ${run.status}: ${run.stderr}`);
-  return decodePng(readFileSync(file));
+  return {...decodePng(readFileSync(file)), rows: Number(run.stdout.match(/(\d+) row\(s\)/)?.[1])};
 }
 
 // Differences of premultiplied colour, the largest channel's; texts (labels and titled buttons, with the
@@ -146,7 +149,7 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
             zoom: document.getElementById('phone').style.zoom};
   }, selector);
 
-  async function pictureOf(what, selector, scale, label) {
+  async function pictureOf(what, selector, scale, label, rows) {
     const {box, texts, zoom} = await settled(selector);
 
     check(zoom === '', `${label}: the phone is drawn at its own size`);
@@ -158,6 +161,7 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
     let result;
     for (const attempt of [1, 2]) {
       const rendered = render(what, scale, landscape, join(outDir, `${label}-render.png`));
+      if (rows) check(rendered.rows === rows, `${label}: ${rows} row(s) of toggles`);
       result = compare(rendered, shot, texts, scale);
       if (result.ok) break;
     }
@@ -185,7 +189,7 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
           const label = `${theme}-${c.name}-${landscape ? 'landscape' : 'portrait'}`;
           await press('open-window');
           await page.locator('#window .frame').waitFor();
-          await pictureOf('window', '#window .frame', scale, `${label}-window-${scale}x`);
+          await pictureOf('window', '#window .frame', scale, `${label}-window-${scale}x`, landscape ? 0 : c.rows);
           await press('open-widget');
           await page.locator('#centre .widget').waitFor();
           await pictureOf('widget', '#centre .widget', scale, `${label}-widget-${scale}x`);
