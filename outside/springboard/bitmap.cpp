@@ -75,13 +75,6 @@ void Bitmap::fill(Rect frame, Pixel colour) {
         for (int x = frame.x; x < frame.x + frame.w; ++x) blend(x, y, colour);
 }
 
-void Bitmap::fillArrow(int x, int y, int half, int height, Pixel colour) {
-    for (int row = 0; row < height; ++row) {
-        const int reach = height > 1 ? half * row / (height - 1) : half;
-        for (int dx = -reach; dx <= reach; ++dx) blend(x + dx, y + row, colour);
-    }
-}
-
 std::string Bitmap::encode() const {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

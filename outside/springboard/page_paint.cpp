@@ -47,7 +47,8 @@ Pixel mix(Pixel a, Pixel b, double t) {
 
 // A vertical gradient as the page's backgrounds draw it: across the padding box (`top`, `height`), repeated
 // under the borders.
-std::function<Pixel(int)> gradient(Pixel from, Pixel to, int top, int height) {
+std::function<Pixel(int)> gradient(Pixel from, Pixel to, int top, int boxHeight) {
+    const int height = std::max(1, boxHeight);  // a box thinner than its borders still draws
     return [=](int y) {
         const int within = ((y - top) % height + height) % height;
         return mix(from, to, (within + 0.5) / height);
