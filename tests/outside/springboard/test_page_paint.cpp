@@ -71,6 +71,20 @@ TEST(TextRaster, ALineStaysInItsBoxCentredOrCutWithAnEllipsis) {
     EXPECT_TRUE(springboard::drawTextLine(broken, {0, 0, 100, 13}, "A\xC3", label, 1));
 }
 
+TEST(PagePainter, BoxesThinnerThanTheirBordersStillDraw) {
+    for (int height : {0, 1, 2}) {
+        springboard::Element titled;
+        titled.kind = springboard::Element::Kind::Button;
+        titled.text = "clearcache";
+        titled.frame = {0, 0, 40, height};
+        Bitmap picture(40, 4);
+        springboard::PagePainter(springboard::Surface::Window, 2).paint(picture, titled);
+        springboard::Element panel = titled;
+        panel.kind = springboard::Element::Kind::Panel;
+        springboard::PagePainter(springboard::Surface::Widget, 1).paint(picture, panel);
+    }
+}
+
 class RenderedRoot : public ::testing::Test {
   protected:
     test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
