@@ -203,15 +203,20 @@ bool drawTextLine(Bitmap& target, Rect box, std::string_view text, const TextSty
     std::vector<char32_t> points = codePoints(text);
     Line line = shape(face, points);
     double startX = (device.w - line.width) / 2;
-    if (line.width > device.w) {
-        // As text-overflow: ellipsis: the longest start that fits with "…" after it, from the left edge.
-        std::vector<char32_t> cut = points;
-        do {
-            cut.pop_back();
-            std::vector<char32_t> shown = cut;
-            shown.push_back(U'\u2026');
+    if (line.width > device.w && !line.glyphs.empty()) {
+        // As text-overflow: ellipsis: the longest start that fits with "…" after it, from the left edge. The
+        // start is found from the whole line's pen positions, so a long text is shaped a few times, not once
+        // per character.
+        const double ellipsis = shape(face, {U'\u2026'}).width;
+        std::size_t keep = line.glyphs.size() - 1;  // the whole line does not fit
+        while (keep > 0 && line.glyphs[keep].x + ellipsis > device.w) --keep;
+        std::vector<char32_t> shown(points.begin(), points.begin() + std::ptrdiff_t(keep));
+        shown.push_back(U'\u2026');
+        line = shape(face, shown);
+        while (keep > 0 && line.width > device.w) {
+            shown.erase(shown.begin() + std::ptrdiff_t(--keep));
             line = shape(face, shown);
-        } while (!cut.empty() && line.width > device.w);
+        }
         startX = 0;
     }
     // The browser rounds the font's ascent and descent to whole pixels and puts the baseline half the

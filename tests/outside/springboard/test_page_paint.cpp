@@ -69,6 +69,9 @@ TEST(TextRaster, ALineStaysInItsBoxCentredOrCutWithAnEllipsis) {
     // Broken UTF-8 is drawn as replacement marks, not read past its end.
     Bitmap broken = ground(100, 20);
     EXPECT_TRUE(springboard::drawTextLine(broken, {0, 0, 100, 13}, "A\xC3", label, 1));
+    // Nothing to draw, or no room to draw it in.
+    EXPECT_TRUE(springboard::drawTextLine(broken, {0, 0, -5, 13}, "", label, 1));
+    EXPECT_TRUE(springboard::drawTextLine(broken, {0, 0, 0, 13}, "Wi-Fi", label, 1));
 }
 
 TEST(PagePainter, BoxesThinnerThanTheirBordersStillDraw) {
