@@ -13,7 +13,7 @@
 #include "foundation/log.h"
 #include "foundation/shell.h"
 #include "foundation/url.h"
-#include "shell/hosts_file.h"
+#include "hosts/hosts_file.h"
 
 namespace togglepane {
 namespace {

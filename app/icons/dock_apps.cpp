@@ -4,12 +4,11 @@
 
 #include "foundation/defaults.h"
 #include "icons/dock_apps_cell.h"
-#include "shell/togglepane_app.h"
 
 namespace togglepane {
 
-std::shared_ptr<DockApps> DockApps::create(ui::Rect frame) {
-    auto view = make(frame);
+std::shared_ptr<DockApps> DockApps::create(ui::Rect frame, AppServices& services) {
+    auto view = make(frame, services);
     view->buildTable();
     return view;
 }
@@ -30,14 +29,13 @@ void DockApps::checkApplications() {
     prefs.setStringArray(dockAppsKey, kept);
     // A failed write keeps the old file whole; the respring still runs.
     foundation::ignore(prefs.synchronize());
-    TogglepaneApp::shared().setNeedsRespring();
+    services_.setNeedsRespring();
 }
 
 void DockApps::fixPressed() {
     checkApplications();
-    auto& app = TogglepaneApp::shared();
-    app.setNeedsRespring();
-    app.terminateWithSuccess();
+    services_.setNeedsRespring();
+    services_.terminateWithSuccess();
 }
 
 std::shared_ptr<ui::TableCell> DockApps::cellForRowAtIndexPath(ui::TableView& table,
@@ -46,7 +44,7 @@ std::shared_ptr<ui::TableCell> DockApps::cellForRowAtIndexPath(ui::TableView& ta
     if (!entry) return nullptr;
     auto cell = std::dynamic_pointer_cast<DockAppsCell>(
         table.dequeueReusableCellWithIdentifier(DockAppsCell::kReuseIdentifier));
-    if (!cell) cell = DockAppsCell::create(DockAppsCell::kReuseIdentifier);
+    if (!cell) cell = DockAppsCell::create(DockAppsCell::kReuseIdentifier, services_);
     cell->setDockAppsKey(dockAppsKey);
     cell->setBundleId(*entry);
     return cell;

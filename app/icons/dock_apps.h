@@ -5,6 +5,7 @@
 #include <string>
 
 #include "icons/apps_list_view.h"
+#include "services/app_services.h"
 
 namespace togglepane {
 
@@ -15,7 +16,8 @@ class DockApps : public AppsListView {
     static constexpr const char* kWindowKey = "DockApps";
     static constexpr const char* kNotificationKey = "NotificationDockApps";
 
-    static std::shared_ptr<DockApps> create(ui::Rect frame);
+    // `services` goes to the rows and must outlive the view.
+    static std::shared_ptr<DockApps> create(ui::Rect frame, AppServices& services);
 
     // Picks the variant and rebuilds the list.
     void setNotificationSection(bool notification);
@@ -32,9 +34,10 @@ class DockApps : public AppsListView {
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
   private:
-    using AppsListView::AppsListView;
+    DockApps(ui::Rect frame, AppServices& services) : AppsListView(frame), services_(services) {}
     std::string dockAppsKey = kWindowKey;
     bool Notification = false;
+    AppServices& services_;
 };
 
 }  // namespace togglepane

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "foundation/defaults.h"
-#include "shell/togglepane_app.h"
 
 namespace togglepane {
 namespace {
@@ -28,8 +27,9 @@ void storeDock(const std::string& key, foundation::plist::Array dock) {
 
 }  // namespace
 
-std::shared_ptr<DockAppsCell> DockAppsCell::create(const std::string& reuseIdentifier) {
-    auto cell = make(reuseIdentifier);
+std::shared_ptr<DockAppsCell> DockAppsCell::create(const std::string& reuseIdentifier,
+                                                   AppServices& services) {
+    auto cell = make(reuseIdentifier, services);
     cell->buildSwitchRow();
     return cell;
 }
@@ -52,14 +52,14 @@ void DockAppsCell::buttonPushed(ui::Switch& sender) {
         changed = UnHideIconViaDisplayId(BundleId);
     } else if (int(dock.size()) >= kMaxDockApps) {
         // Stale entries count too, until Fix Blanks drops them. The switch is left as the user put it.
-        TogglepaneApp::shared().showMessageWithTitle(
+        services_.showMessageWithTitle(
             "You can only have a max of " + std::to_string(kMaxDockApps) + " icons in the dock at one time.",
             "Warning");
         return;
     } else {
         changed = HideIconViaDisplayId(BundleId);
     }
-    if (changed) TogglepaneApp::shared().setNeedsRespring();
+    if (changed) services_.setNeedsRespring();
 }
 
 bool DockAppsCell::HideIconViaDisplayId(const std::string& displayId) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "icons/item_cell.h"
+#include "services/app_services.h"
 
 namespace togglepane {
 
@@ -16,7 +17,8 @@ class DockAppsCell : public SwitchItemCell {
     // The dock holds at most this many entries, in both variants and on every device.
     static constexpr int kMaxDockApps = 12;
 
-    static std::shared_ptr<DockAppsCell> create(const std::string& reuseIdentifier);
+    // `services` must outlive the row.
+    static std::shared_ptr<DockAppsCell> create(const std::string& reuseIdentifier, AppServices& services);
 
     void setDockAppsKey(const std::string& key) { dockAppsKey = key; }
     const std::string& key() const { return dockAppsKey; }
@@ -34,8 +36,10 @@ class DockAppsCell : public SwitchItemCell {
     bool UnHideIconViaDisplayId(const std::string& displayId);
 
   private:
-    using SwitchItemCell::SwitchItemCell;
+    DockAppsCell(std::string reuseIdentifier, AppServices& services)
+        : SwitchItemCell(std::move(reuseIdentifier)), services_(services) {}
     std::string dockAppsKey;
+    AppServices& services_;
 };
 
 }  // namespace togglepane

@@ -3,12 +3,11 @@
 #include "foundation/defaults.h"
 #include "icons/dock_apps.h"
 #include "icons/loading_sequence.h"
-#include "shell/togglepane_app.h"
 
 namespace togglepane {
 
-std::shared_ptr<DockAppsController> DockAppsController::create() {
-    auto controller = make();
+std::shared_ptr<DockAppsController> DockAppsController::create(AppServices& services) {
+    auto controller = make(services);
     controller->setTitle("Dock Apps");
     std::weak_ptr<DockAppsController> weak = controller;
     controller->navigationItem().setRightBarButton(
@@ -18,11 +17,11 @@ std::shared_ptr<DockAppsController> DockAppsController::create() {
     return controller;
 }
 
-void DockAppsController::openFromMenu(ui::NavigationController& navigation) {
+void DockAppsController::openFromMenu(ui::NavigationController& navigation, AppServices& services) {
     auto& prefs = foundation::Defaults::standard();
     // A value of any kind counts as given.
     if (!prefs.object(kWarningGivenKey)) {
-        TogglepaneApp::shared().showMessageWithTitle(
+        services.showMessageWithTitle(
             "Adding apps to the dock no longer hides them. To hide them use the hidden icons section. (This "
             "alert "
             "will not be shown again)",
@@ -30,7 +29,7 @@ void DockAppsController::openFromMenu(ui::NavigationController& navigation) {
         prefs.setString(kWarningGivenKey, "1");
         foundation::ignore(prefs.synchronize());  // unsaved, the warning shows once more next time: harmless
     }
-    auto controller = create();
+    auto controller = create(services);
     controller->setNotificationSection(false);
     navigation.pushViewController(controller, true);
 }
@@ -49,7 +48,7 @@ void DockAppsController::editButtonTapped() {
 }
 
 void DockAppsController::loadView() {
-    setView(DockApps::create({0, 0, 320, 412}));
+    setView(DockApps::create({0, 0, 320, 412}, services_));
 }
 
 void DockAppsController::viewWillAppear(bool) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 
+#include "services/app_services.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -15,10 +16,11 @@ class DockAppsController : public ui::ViewController {
   public:
     static constexpr const char* kWarningGivenKey = "DockAppWarningGiven";
 
-    static std::shared_ptr<DockAppsController> create();
+    // `services` must outlive the controller.
+    static std::shared_ptr<DockAppsController> create(AppServices& services);
     // What the home menu's "Dock Applications" row does: the one-time warning (it does not wait), then a new
     // controller in window mode pushed on `navigation`.
-    static void openFromMenu(ui::NavigationController& navigation);
+    static void openFromMenu(ui::NavigationController& navigation, AppServices& services);
 
     // NO: the window's dock; YES: the notification widget's. Handed on to the view, which is made if needed.
     void setNotificationSection(bool notification);
@@ -32,11 +34,12 @@ class DockAppsController : public ui::ViewController {
     const std::shared_ptr<ui::ProgressHud>& progress() const { return progressHud; }
 
   private:
-    DockAppsController() = default;
+    explicit DockAppsController(AppServices& services) : services_(services) {}
     std::shared_ptr<DockApps> dockView();
 
     std::shared_ptr<ui::ProgressHud> progressHud;
     bool NotificationSection = false;
+    AppServices& services_;
 };
 
 }  // namespace togglepane

@@ -4,13 +4,12 @@
 #include "foundation/springboard_services.h"
 #include "icons/application_list.h"
 #include "icons/folder_cell.h"
-#include "shell/togglepane_app.h"
 
 namespace togglepane {
 namespace plist = foundation::plist;
 
-std::shared_ptr<Folder> Folder::create(ui::Rect frame) {
-    auto view = make(frame);
+std::shared_ptr<Folder> Folder::create(ui::Rect frame, AppServices& services) {
+    auto view = make(frame, services);
     view->buildTable();
     return view;
 }
@@ -44,7 +43,7 @@ void Folder::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
     if (!entry) return;
     // An item without a name is titled by its identifier rather than by "(null)".
     const std::string name = displayNameForIdentifier(*entry).value_or(*entry);
-    TogglepaneApp::shared().showMessageWithTitle(installationPathFor(*entry), "Path For " + name);
+    services_.showMessageWithTitle(installationPathFor(*entry), "Path For " + name);
 }
 
 }  // namespace togglepane

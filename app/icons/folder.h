@@ -5,6 +5,7 @@
 #include <string>
 
 #include "icons/apps_list_view.h"
+#include "services/app_services.h"
 
 namespace togglepane {
 
@@ -12,7 +13,8 @@ class Folder : public AppsListView {
     UI_OBJECT(Folder)
 
   public:
-    static std::shared_ptr<Folder> create(ui::Rect frame);
+    // The path is shown through `services`, which must outlive the view.
+    static std::shared_ptr<Folder> create(ui::Rect frame, AppServices& services);
 
     // The installation directory the cache records for `displayId` ("System" first, then "User"), read
     // afresh; "Unknown" when neither holds it, "" when its entry has no "Path".
@@ -24,7 +26,8 @@ class Folder : public AppsListView {
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
   private:
-    using AppsListView::AppsListView;
+    Folder(ui::Rect frame, AppServices& services) : AppsListView(frame), services_(services) {}
+    AppServices& services_;
 };
 
 }  // namespace togglepane

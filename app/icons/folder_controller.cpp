@@ -5,14 +5,14 @@
 
 namespace togglepane {
 
-std::shared_ptr<FolderController> FolderController::create() {
-    auto controller = make();
+std::shared_ptr<FolderController> FolderController::create(AppServices& services) {
+    auto controller = make(services);
     controller->setTitle("Folders");
     return controller;
 }
 
 void FolderController::loadView() {
-    setView(Folder::create({0, 0, 320, 412}));
+    setView(Folder::create({0, 0, 320, 412}, services_));
 }
 
 void FolderController::viewWillAppear(bool) {

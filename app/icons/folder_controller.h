@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 
+#include "services/app_services.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -10,15 +11,17 @@ class FolderController : public ui::ViewController {
     UI_OBJECT(FolderController)
 
   public:
-    static std::shared_ptr<FolderController> create();
+    // `services` must outlive the controller.
+    static std::shared_ptr<FolderController> create(AppServices& services);
     void loadView() override;
     void viewWillAppear(bool animated) override;
 
     const std::shared_ptr<ui::ProgressHud>& progress() const { return progressHud; }
 
   private:
-    FolderController() = default;
+    explicit FolderController(AppServices& services) : services_(services) {}
     std::shared_ptr<ui::ProgressHud> progressHud;
+    AppServices& services_;
 };
 
 }  // namespace togglepane

@@ -1,12 +1,12 @@
 #include "icons/icon_state_cell.h"
 
 #include "icons/hide_library.h"
-#include "shell/togglepane_app.h"
 
 namespace togglepane {
 
-std::shared_ptr<IconStateCell> IconStateCell::create(const std::string&, const std::string& reuseIdentifier) {
-    auto cell = make(reuseIdentifier);
+std::shared_ptr<IconStateCell> IconStateCell::create(const std::string&, const std::string& reuseIdentifier,
+                                                     AppServices& services) {
+    auto cell = make(reuseIdentifier, services);
     cell->buildSwitchRow();
     return cell;
 }
@@ -21,7 +21,7 @@ void IconStateCell::setBundleId(const std::string& displayId) {
 void IconStateCell::buttonPushed(ui::Switch& sender) {
     const bool changed = sender.isOn() ? UnHideIconViaDisplayId(BundleId) : HideIconViaDisplayId(BundleId);
     // A refusal is silent: the switch stays where the user put it until the row is bound again.
-    if (changed) TogglepaneApp::shared().setNeedsIconReload();
+    if (changed) services_.setNeedsIconReload();
 }
 
 bool IconStateCell::HideIconViaDisplayId(const std::string& displayId) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "icons/item_cell.h"
+#include "services/app_services.h"
 
 namespace togglepane {
 
@@ -13,9 +14,9 @@ class IconStateCell : public SwitchItemCell {
 
   public:
     static constexpr const char* kReuseIdentifier = "IconStateCell";
-    // The row is bound only by setBundleId; `displayId` is not used.
+    // The row is bound only by setBundleId; `displayId` is not used. `services` must outlive the row.
     static std::shared_ptr<IconStateCell> create(const std::string& displayId,
-                                                 const std::string& reuseIdentifier);
+                                                 const std::string& reuseIdentifier, AppServices& services);
 
     // Binds the row: name, icon, and the switch set from the library's state without animation.
     void setBundleId(const std::string& displayId);
@@ -26,7 +27,9 @@ class IconStateCell : public SwitchItemCell {
     static bool UnHideIconViaDisplayId(const std::string& displayId);
 
   private:
-    using SwitchItemCell::SwitchItemCell;
+    IconStateCell(std::string reuseIdentifier, AppServices& services)
+        : SwitchItemCell(std::move(reuseIdentifier)), services_(services) {}
+    AppServices& services_;
 };
 
 }  // namespace togglepane

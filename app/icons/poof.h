@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "icons/apps_list_view.h"
+#include "services/app_services.h"
 
 namespace togglepane {
 
@@ -10,13 +11,15 @@ class Poof : public AppsListView {
     UI_OBJECT(Poof)
 
   public:
-    static std::shared_ptr<Poof> create(ui::Rect frame);
+    // `services` goes to the rows and must outlive the view.
+    static std::shared_ptr<Poof> create(ui::Rect frame, AppServices& services);
 
     std::shared_ptr<ui::TableCell> cellForRowAtIndexPath(ui::TableView& table,
                                                          ui::IndexPath indexPath) override;
 
   private:
-    using AppsListView::AppsListView;
+    Poof(ui::Rect frame, AppServices& services) : AppsListView(frame), services_(services) {}
+    AppServices& services_;
 };
 
 }  // namespace togglepane

@@ -5,14 +5,14 @@
 
 namespace togglepane {
 
-std::shared_ptr<PoofController> PoofController::create() {
-    auto controller = make();
+std::shared_ptr<PoofController> PoofController::create(AppServices& services) {
+    auto controller = make(services);
     controller->setTitle("Off Hides");
     return controller;
 }
 
 void PoofController::loadView() {
-    setView(Poof::create({0, 0, 320, 412}));
+    setView(Poof::create({0, 0, 320, 412}, services_));
 }
 
 void PoofController::viewWillAppear(bool) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 
+#include "services/app_services.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -13,7 +14,8 @@ class PoofController : public ui::ViewController {
     UI_OBJECT(PoofController)
 
   public:
-    static std::shared_ptr<PoofController> create();
+    // `services` must outlive the controller.
+    static std::shared_ptr<PoofController> create(AppServices& services);
     void loadView() override;
     void viewWillAppear(bool animated) override;
 
@@ -21,8 +23,9 @@ class PoofController : public ui::ViewController {
     const std::shared_ptr<ui::ProgressHud>& progress() const { return progressHud; }
 
   private:
-    PoofController() = default;
+    explicit PoofController(AppServices& services) : services_(services) {}
     std::shared_ptr<ui::ProgressHud> progressHud;
+    AppServices& services_;
 };
 
 }  // namespace togglepane

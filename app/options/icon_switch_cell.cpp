@@ -7,10 +7,9 @@
 #include "foundation/defaults.h"
 #include "foundation/dylib.h"
 #include "graphicsservices/graphicsservices.h"
+#include "hosts/hosts_file.h"
 #include "icons/hide_library.h"
 #include "options/springboard_prefs.h"
-#include "shell/hosts_file.h"
-#include "shell/togglepane_app.h"
 
 namespace togglepane {
 namespace {
@@ -144,7 +143,7 @@ void writeSpringBoardBool(const Option& option) {
     PostSpringBoardPreferenceChange(option.key);
 }
 
-void changeCarrier(const Option& option) {
+void changeCarrier(const Option& option, AppServices& services) {
     bool state = read(option);
     // Not reported, as writeSpringBoardBool.
     foundation::ignore(springboard::updatePreferences([&](foundation::plist::Dict& preferences) {
@@ -154,15 +153,16 @@ void changeCarrier(const Option& option) {
             preferences[option.key] = foundation::plist::Value(" ");
         }
     }));
-    TogglepaneApp::shared().setNeedsRespring();
+    services.setNeedsRespring();
 }
 
 }  // namespace
 
-IconSwitchCell::IconSwitchCell(std::string label) : ui::TableCell({}, {}), label_(std::move(label)) {}
+IconSwitchCell::IconSwitchCell(std::string label, AppServices& services)
+    : ui::TableCell({}, {}), label_(std::move(label)), services_(services) {}
 
-std::shared_ptr<IconSwitchCell> IconSwitchCell::create(const std::string& label) {
-    auto cell = make(label);
+std::shared_ptr<IconSwitchCell> IconSwitchCell::create(const std::string& label, AppServices& services) {
+    auto cell = make(label, services);
     cell->Switch = ui::Switch::create({0, 0, 94, 27});
     cell->Switch->setBackgroundColor(ui::Color::clear());
     cell->setAccessoryView(cell->Switch);
@@ -183,7 +183,6 @@ std::shared_ptr<IconSwitchCell> IconSwitchCell::create(const std::string& label)
 void IconSwitchCell::valueChanged() {
     const Option* option = findOption(label_);
     if (!option) return;
-    auto& app = TogglepaneApp::shared();
     switch (option->kind) {
         case Kind::ShowIcon: {
             bool changed;
@@ -193,7 +192,7 @@ void IconSwitchCell::valueChanged() {
             } else {
                 changed = UnHideIconViaDisplayId(hide::kOwnDisplayId);
             }
-            if (changed) app.setNeedsIconReload();
+            if (changed) services_.setNeedsIconReload();
             break;
         }
         case Kind::Flip:
@@ -210,21 +209,21 @@ void IconSwitchCell::valueChanged() {
         case Kind::SeparateList:
             toggleBooleanKeyState(option->key, false);
             if (Table) Table->reloadData();
-            app.setNeedsRespring();
+            services_.setNeedsRespring();
             break;
         case Kind::MaxRows:
             store(option->key, readKey(option->key) == 2 ? "3" : "2");
-            app.setNeedsRespring();
+            services_.setNeedsRespring();
             break;
         case Kind::OnUnlessZero:
             store(option->key, read(*option) ? "0" : "1");
-            app.setNeedsRespring();
+            services_.setNeedsRespring();
             break;
         case Kind::SpringBoardBool:
             writeSpringBoardBool(*option);
             break;
         case Kind::DeleteCarrier:
-            changeCarrier(*option);
+            changeCarrier(*option, services_);
             break;
         case Kind::Killswitch:
             rewriteHostsForKillswitch(read(*option));
@@ -234,7 +233,7 @@ void IconSwitchCell::valueChanged() {
 
 void IconSwitchCell::toggleBooleanKeyState(const std::string& key, bool setRespring) {
     store(key.c_str(), readKey(key.c_str()) == 1 ? "0" : "1");
-    if (setRespring) TogglepaneApp::shared().setNeedsRespring();
+    if (setRespring) services_.setNeedsRespring();
 }
 
 bool IconSwitchCell::getBooleanKeyState(const std::string& key) {
@@ -242,7 +241,7 @@ bool IconSwitchCell::getBooleanKeyState(const std::string& key) {
 }
 
 void IconSwitchCell::showMessage(const std::string& text) {
-    ui::Alert::create("Hiding Icon", text, nullptr, {"OK"})->show();
+    services_.showMessageWithTitle(text, "Hiding Icon");
 }
 
 bool IconSwitchCell::HideIconViaDisplayId(const std::string& displayId) {

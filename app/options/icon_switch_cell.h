@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "services/app_services.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -13,19 +14,19 @@ class IconSwitchCell : public ui::TableCell {
 
   public:
     // The row for the option labelled `label` (exact, case-sensitive). An unknown label gives an inert row
-    // whose switch shows off.
-    static std::shared_ptr<IconSwitchCell> create(const std::string& label);
+    // whose switch shows off. A change asks `services` (which must outlive the row) for what it needs.
+    static std::shared_ptr<IconSwitchCell> create(const std::string& label, AppServices& services);
 
     ui::Switch& switchControl() const { return *Switch; }
     // The table the "Separate List" option reloads after a change (not owned).
     void setTableForCallback(ui::TableView* table) { Table = table; }
 
     // The generic flip: a key reading 1 gets "0", anything else "1"; synchronised; respring when asked.
-    static void toggleBooleanKeyState(const std::string& key, bool setRespring);
+    void toggleBooleanKeyState(const std::string& key, bool setRespring);
     // YES when the stored value reads as 1.
     static bool getBooleanKeyState(const std::string& key);
     // An alert titled "Hiding Icon" with one "OK" button.
-    static void showMessage(const std::string& text);
+    void showMessage(const std::string& text);
     // The icon hiding library's calls, the library opened by path for each.
     static bool HideIconViaDisplayId(const std::string& displayId);
     static bool UnHideIconViaDisplayId(const std::string& displayId);
@@ -35,12 +36,13 @@ class IconSwitchCell : public ui::TableCell {
     static bool isKnownOption(const std::string& label);
 
   private:
-    explicit IconSwitchCell(std::string label);
+    IconSwitchCell(std::string label, AppServices& services);
     void valueChanged();
 
     std::string label_;
     std::shared_ptr<ui::Switch> Switch;
     ui::TableView* Table = nullptr;
+    AppServices& services_;
 };
 
 // Tells SpringBoard that one of its preference keys changed (through GraphicsServices, opened per call).

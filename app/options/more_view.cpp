@@ -4,7 +4,6 @@
 #include "foundation/shell.h"
 #include "options/carrier_name.h"
 #include "options/grouped_table.h"
-#include "shell/togglepane_app.h"
 
 namespace togglepane {
 namespace {
@@ -14,8 +13,8 @@ constexpr int kWindowRows = 6;
 
 }  // namespace
 
-std::shared_ptr<MoreView> MoreView::create(ui::Rect frame, bool type) {
-    auto view = make(frame);
+std::shared_ptr<MoreView> MoreView::create(ui::Rect frame, bool type, AppServices& services) {
+    auto view = make(frame, services);
     view->AlertViewMode = 0;
     auto background = ui::ImageView::create({0, 0, 320, 415});
     background->setImage(ui::Image::named("PinstripeBackground.png"));
@@ -38,7 +37,7 @@ bool MoreView::isIpad() {
 }
 
 void MoreView::addRow(const char* label) {
-    SwitchArray.push_back(IconSwitchCell::create(label));
+    SwitchArray.push_back(IconSwitchCell::create(label, services_));
 }
 
 void MoreView::initTogglepaneCells() {
@@ -211,7 +210,7 @@ void MoreView::answerCarrierAlert(int index) {
     if (index == 1) {
         // Without its field the alert has no text to store; an absent field must not read as "delete".
         if (alertTextField) carrier::setName(alertTextField->text());
-        TogglepaneApp::shared().setNeedsRespring();
+        services_.setNeedsRespring();
     }
     if (alertTextField) alertTextField->removeFromSuperview();
     alertTextField.reset();

@@ -9,6 +9,7 @@
 
 #include "foundation/command.h"
 #include "options/icon_switch_cell.h"
+#include "services/app_services.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -31,8 +32,8 @@ class MoreView : public ui::View,
     static constexpr const char* kCarrierTitle = "Carrier Name";
     static constexpr const char* kCarrierMessage = "Enter carrier name. Delete to return to default carrier.";
 
-    // `type`: true for the window options, false for the system options.
-    static std::shared_ptr<MoreView> create(ui::Rect frame, bool type);
+    // `type`: true for the window options, false for the system options. `services` must outlive the view.
+    static std::shared_ptr<MoreView> create(ui::Rect frame, bool type, AppServices& services);
 
     // The device counts as an iPad only when its model string is exactly "iPad".
     static bool isIpad();
@@ -64,7 +65,7 @@ class MoreView : public ui::View,
     ui::TextField* carrierField() const { return alertTextField.get(); }
 
   private:
-    explicit MoreView(ui::Rect frame) : ui::View(frame) {}
+    MoreView(ui::Rect frame, AppServices& services) : ui::View(frame), services_(services) {}
     void initTogglepaneCells();
     void initSystemCells();
     void addRow(const char* label);
@@ -81,6 +82,7 @@ class MoreView : public ui::View,
     bool TogglepaneOnlyMode = false;
     std::shared_ptr<ui::TextField> alertTextField;  // only while the carrier alert is up
     int AlertViewMode = 0;                          // which alert is up: 1 carrier name, 0 permission fix
+    AppServices& services_;
 };
 
 }  // namespace togglepane

@@ -4,14 +4,14 @@
 
 namespace togglepane {
 
-std::shared_ptr<MoreViewController> MoreViewController::create(int type) {
-    auto controller = make(type == 1);
+std::shared_ptr<MoreViewController> MoreViewController::create(int type, AppServices& services) {
+    auto controller = make(type == 1, services);
     controller->setTitle(type == 1 ? "TGP Options" : "SYS Options");
     return controller;
 }
 
 void MoreViewController::loadView() {
-    setView(MoreView::create({0, 0, 320, 412}, type));
+    setView(MoreView::create({0, 0, 320, 412}, type, services_));
 }
 
 }  // namespace togglepane

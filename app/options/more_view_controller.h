@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 
+#include "services/app_services.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -11,13 +12,14 @@ class MoreViewController : public ui::ViewController {
     UI_OBJECT(MoreViewController)
 
   public:
-    // Type 1 gives the window options; any other value the system options.
-    static std::shared_ptr<MoreViewController> create(int type);
+    // Type 1 gives the window options; any other value the system options. `services` must outlive it.
+    static std::shared_ptr<MoreViewController> create(int type, AppServices& services);
     void loadView() override;
 
   private:
-    explicit MoreViewController(bool type) : type(type) {}
+    MoreViewController(bool type, AppServices& services) : type(type), services_(services) {}
     bool type;
+    AppServices& services_;
 };
 
 }  // namespace togglepane

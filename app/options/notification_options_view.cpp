@@ -24,8 +24,9 @@ constexpr std::array<Row, 6> kRows = {{
 
 }  // namespace
 
-std::shared_ptr<NotificationOptionsView> NotificationOptionsView::create(ui::Rect frame) {
-    auto view = make(frame);
+std::shared_ptr<NotificationOptionsView> NotificationOptionsView::create(ui::Rect frame,
+                                                                         AppServices& services) {
+    auto view = make(frame, services);
     view->homeTable = addGroupedTable(*view, {0, 0, 320, 375});
     return view;
 }
@@ -37,7 +38,7 @@ int NotificationOptionsView::numberOfRowsInSection(ui::TableView&, int section) 
 std::shared_ptr<ui::TableCell> NotificationOptionsView::cellForRowAtIndexPath(ui::TableView&,
                                                                               ui::IndexPath path) {
     if (path.section != 0 || path.row < 0 || path.row >= int(kRows.size())) return nullptr;
-    auto cell = IconSwitchCell::create(kRows[path.row].label);
+    auto cell = IconSwitchCell::create(kRows[path.row].label, services_);
     cell->setImage(ui::Image::named(kRows[path.row].image));
     return cell;
 }

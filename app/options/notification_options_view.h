@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "services/app_services.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -13,7 +14,8 @@ class NotificationOptionsView : public ui::View, public ui::TableDataSource, pub
     UI_OBJECT(NotificationOptionsView)
 
   public:
-    static std::shared_ptr<NotificationOptionsView> create(ui::Rect frame);
+    // `services` goes to the rows and must outlive the view.
+    static std::shared_ptr<NotificationOptionsView> create(ui::Rect frame, AppServices& services);
     void setParentViewController(ui::ViewController* controller) { parentController = controller; }
 
     ui::TableView& table() const { return *homeTable; }
@@ -24,10 +26,11 @@ class NotificationOptionsView : public ui::View, public ui::TableDataSource, pub
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
   private:
-    explicit NotificationOptionsView(ui::Rect frame) : ui::View(frame) {}
+    NotificationOptionsView(ui::Rect frame, AppServices& services) : ui::View(frame), services_(services) {}
 
     std::shared_ptr<ui::TableView> homeTable;
     ui::ViewController* parentController = nullptr;  // not owned
+    AppServices& services_;
 };
 
 }  // namespace togglepane

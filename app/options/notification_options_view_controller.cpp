@@ -4,14 +4,15 @@
 
 namespace togglepane {
 
-std::shared_ptr<NotificationOptionsViewController> NotificationOptionsViewController::create() {
-    auto controller = make();
+std::shared_ptr<NotificationOptionsViewController> NotificationOptionsViewController::create(
+    AppServices& services) {
+    auto controller = make(services);
     controller->setTitle("Notification Options");
     return controller;
 }
 
 void NotificationOptionsViewController::loadView() {
-    auto view = NotificationOptionsView::create({0, 0, 320, 412});
+    auto view = NotificationOptionsView::create({0, 0, 320, 412}, services_);
     setView(view);
     view->setParentViewController(this);
 }

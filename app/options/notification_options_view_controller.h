@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 
+#include "services/app_services.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -10,11 +11,13 @@ class NotificationOptionsViewController : public ui::ViewController {
     UI_OBJECT(NotificationOptionsViewController)
 
   public:
-    static std::shared_ptr<NotificationOptionsViewController> create();
+    // `services` must outlive the controller.
+    static std::shared_ptr<NotificationOptionsViewController> create(AppServices& services);
     void loadView() override;
 
   private:
-    NotificationOptionsViewController() = default;
+    explicit NotificationOptionsViewController(AppServices& services) : services_(services) {}
+    AppServices& services_;
 };
 
 }  // namespace togglepane

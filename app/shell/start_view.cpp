@@ -26,8 +26,8 @@ namespace {
 
 enum class Kind { Switch, Plain };
 
-// What tapping a row opens on the menu's navigation stack.
-using Action = void (*)(ui::NavigationController& navigation);
+// What tapping a row opens on the menu's navigation stack, the new screen given the application's services.
+using Action = void (*)(ui::NavigationController& navigation, AppServices& services);
 
 struct MenuRow {
     const char* label;
@@ -44,34 +44,34 @@ void push(ui::NavigationController& navigation, std::shared_ptr<ui::ViewControll
     navigation.pushViewController(std::move(controller), true);
 }
 
-void openWindowToggles(ui::NavigationController& navigation) {
-    auto controller = MainViewController::create();
+void openWindowToggles(ui::NavigationController& navigation, AppServices& services) {
+    auto controller = MainViewController::create(services);
     if (auto view = std::dynamic_pointer_cast<MainView>(controller->view()))
         view->setNotificationSection(false);
     push(navigation, controller);
 }
 
 // Row 2.2 opens the notification toggle list when the list is separate, else the notification options.
-void openNotificationToggles(ui::NavigationController& navigation) {
+void openNotificationToggles(ui::NavigationController& navigation, AppServices& services) {
     if (separateNotificationToggles()) {
-        auto controller = MainViewController::create();
+        auto controller = MainViewController::create(services);
         controller->setNotificationSection(true);
         push(navigation, controller);
     } else {
-        push(navigation, NotificationOptionsViewController::create());
+        push(navigation, NotificationOptionsViewController::create(services));
     }
 }
 
 template <bool notification>
-void openTheme(ui::NavigationController& navigation) {
-    auto controller = ThemeViewController::create();
+void openTheme(ui::NavigationController& navigation, AppServices& services) {
+    auto controller = ThemeViewController::create(services);
     if (auto view = std::dynamic_pointer_cast<ThemeView>(controller->view()))
         view->setNotificationSection(notification);
     push(navigation, controller);
 }
 
 // Activator is an outside library: its screen exists only when start-up could load it, and is found by name.
-void openActivatorSettings(ui::NavigationController& navigation) {
+void openActivatorSettings(ui::NavigationController& navigation, AppServices&) {
     const foundation::ClassFactory* factory = foundation::lookupClass("LAListenerSettingsViewController");
     if (!factory) {
         foundation::log("Togglepane: could not get activator LAListenerSettingsViewController class");
@@ -100,9 +100,9 @@ const std::array<const char*, 4> kHeaders = {"Togglepane Setup", "Dropdown Windo
 const std::array<std::vector<MenuRow>, 4> kMenu = {{
     {{"Show Icon", "ShowIcon.png", Kind::Switch, nullptr},
      {"Togglepane Options", "TGPOpts.png", Kind::Plain,
-      [](ui::NavigationController& n) { push(n, MoreViewController::create(1)); }},
+      [](ui::NavigationController& n, AppServices& s) { push(n, MoreViewController::create(1, s)); }},
      {"Changes", "Changes.png", Kind::Plain,
-      [](ui::NavigationController& n) { push(n, ChangesViewController::create()); }}},
+      [](ui::NavigationController& n, AppServices&) { push(n, ChangesViewController::create()); }}},
     {{"Disable Window", "ShowWindow.png", Kind::Switch, nullptr},
      {"Set Window Toggles", "Toggles.png", Kind::Plain, openWindowToggles},
      {"Activation Methods", "activator.png", Kind::Plain, openActivatorSettings},
@@ -113,15 +113,17 @@ const std::array<std::vector<MenuRow>, 4> kMenu = {{
      {"Set Notification Toggles", "Toggles.png", Kind::Plain, openNotificationToggles},
      {"Notification Theme", "Themes.png", Kind::Plain, openTheme<true>},
      {"Notification Options", "NotificationOptions.png", Kind::Plain,
-      [](ui::NavigationController& n) { push(n, NotificationOptionsViewController::create()); }}},
+      [](ui::NavigationController& n, AppServices& s) {
+          push(n, NotificationOptionsViewController::create(s));
+      }}},
     {{"Hide Icons", "Poof.png", Kind::Plain,
-      [](ui::NavigationController& n) { push(n, PoofController::create()); }},
+      [](ui::NavigationController& n, AppServices& s) { push(n, PoofController::create(s)); }},
      {"Mobile Substrate Addons", "MobileSubstrate.png", Kind::Plain,
-      [](ui::NavigationController& n) { push(n, MobileSubstrateViewController::create()); }},
+      [](ui::NavigationController& n, AppServices& s) { push(n, MobileSubstrateViewController::create(s)); }},
      {"System Options", "Settings.png", Kind::Plain,
-      [](ui::NavigationController& n) { push(n, MoreViewController::create(0)); }},
+      [](ui::NavigationController& n, AppServices& s) { push(n, MoreViewController::create(0, s)); }},
      {"App Folders", "Directory.png", Kind::Plain,
-      [](ui::NavigationController& n) { push(n, FolderController::create()); }}},
+      [](ui::NavigationController& n, AppServices& s) { push(n, FolderController::create(s)); }}},
 }};
 
 const MenuRow* rowAt(ui::IndexPath path) {
@@ -133,10 +135,10 @@ const MenuRow* rowAt(ui::IndexPath path) {
 
 }  // namespace
 
-StartView::StartView(ui::Rect frame) : ui::View(frame) {}
+StartView::StartView(ui::Rect frame, AppServices& services) : ui::View(frame), services_(services) {}
 
-std::shared_ptr<StartView> StartView::create(ui::Rect frame) {
-    auto view = make(frame);
+std::shared_ptr<StartView> StartView::create(ui::Rect frame, AppServices& services) {
+    auto view = make(frame, services);
     view->homeTable = addGroupedTable(*view, {0, 0, 320, 375});
     return view;
 }
@@ -162,7 +164,7 @@ std::shared_ptr<ui::TableCell> StartView::cellForRowAtIndexPath(ui::TableView&, 
     if (!row) return ui::TableCell::create();
     // A new cell every time, so switch rows and row 2.2 show the stored state of this moment.
     if (row->kind == Kind::Switch) {
-        auto cell = IconSwitchCell::create(row->label);
+        auto cell = IconSwitchCell::create(row->label, services_);
         cell->setImage(ui::Image::named(row->image));
         if (path.section == 2 && path.row == 1) cell->setTableForCallback(homeTable.get());
         return cell;
@@ -181,7 +183,7 @@ std::shared_ptr<ui::TableCell> StartView::cellForRowAtIndexPath(ui::TableView&, 
 void StartView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
     const MenuRow* row = rowAt(path);
     if (row && row->action && parentController && parentController->navigationController())
-        row->action(*parentController->navigationController());
+        row->action(*parentController->navigationController(), services_);
     table.deselectRowAtIndexPath(path, true);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "services/app_services.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -15,7 +16,8 @@ class StartView : public ui::View, public ui::TableDataSource, public ui::TableD
     UI_OBJECT(StartView)
 
   public:
-    static std::shared_ptr<StartView> create(ui::Rect frame);
+    // `services` goes to the option rows and to every screen a row opens.
+    static std::shared_ptr<StartView> create(ui::Rect frame, AppServices& services);
     void setParentViewController(StartViewController* controller) { parentController = controller; }
 
     ui::TableView& table() const { return *homeTable; }
@@ -28,10 +30,11 @@ class StartView : public ui::View, public ui::TableDataSource, public ui::TableD
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
   private:
-    explicit StartView(ui::Rect frame);
+    StartView(ui::Rect frame, AppServices& services);
 
     std::shared_ptr<ui::TableView> homeTable;
     StartViewController* parentController = nullptr;  // not owned
+    AppServices& services_;
 };
 
 }  // namespace togglepane

@@ -6,8 +6,8 @@
 
 namespace togglepane {
 
-std::shared_ptr<StartViewController> StartViewController::create() {
-    auto controller = make();
+std::shared_ptr<StartViewController> StartViewController::create(AppServices& services) {
+    auto controller = make(services);
     controller->setTitle("Togglepane");
     // The buttons hold the controller weakly: the navigation item lives inside it.
     std::weak_ptr<StartViewController> weak = controller;
@@ -23,7 +23,7 @@ std::shared_ptr<StartViewController> StartViewController::create() {
 }
 
 void StartViewController::loadView() {
-    auto view = StartView::create({0, 0, 320, 412});
+    auto view = StartView::create({0, 0, 320, 412}, services_);
     view->setParentViewController(this);
     setView(view);
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 
+#include "services/app_services.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -10,14 +11,16 @@ class StartViewController : public ui::ViewController {
     UI_OBJECT(StartViewController)
 
   public:
-    static std::shared_ptr<StartViewController> create();
+    // `services` is handed on to every screen the menu opens; it must outlive the controller.
+    static std::shared_ptr<StartViewController> create(AppServices& services);
     void loadView() override;
 
     void backButtonTapped();  // pushes the About page
     void editButtonTapped();  // pushes the Help page
 
   private:
-    StartViewController() = default;
+    explicit StartViewController(AppServices& services) : services_(services) {}
+    AppServices& services_;
 };
 
 }  // namespace togglepane

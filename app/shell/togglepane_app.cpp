@@ -11,7 +11,7 @@
 #include "foundation/log.h"
 #include "foundation/notify.h"
 #include "foundation/shell.h"
-#include "shell/hosts_file.h"
+#include "hosts/hosts_file.h"
 #include "shell/start_view_controller.h"
 
 namespace togglepane {
@@ -41,10 +41,6 @@ std::shared_ptr<TogglepaneApp> TogglepaneApp::install() {
     app->setDelegate(app.get());
     ui::Application::setShared(app);
     return app;
-}
-
-TogglepaneApp& TogglepaneApp::shared() {
-    return static_cast<TogglepaneApp&>(ui::Application::shared());
 }
 
 void TogglepaneApp::setNeedsRespring() {
@@ -84,7 +80,7 @@ void TogglepaneApp::applicationDidFinishLaunching(ui::Application&) {
         WarnAndQuit();
     } else {
         foundation::log("Togglepane: allocating startview");
-        mainViewController_ = StartViewController::create();
+        mainViewController_ = StartViewController::create(*this);
         altAds_->setMainViewController(mainViewController_.get());
         navController_ = ui::NavigationController::create(mainViewController_);
         // Between the 20-point status bar and the 55-point banner at the bottom of the screen.

@@ -5,8 +5,8 @@
 
 namespace togglepane {
 
-std::shared_ptr<MobileSubstrateView> MobileSubstrateView::create(ui::Rect frame) {
-    auto view = make(frame);
+std::shared_ptr<MobileSubstrateView> MobileSubstrateView::create(ui::Rect frame, AppServices& services) {
+    auto view = make(frame, services);
     auto warning = ui::TextArea::create({5, 0, 310, 130});
     warning->setBackgroundColor(ui::Color::rgba(255, 0, 0));
     warning->setFont(ui::Font{"Helvetica", 12});
@@ -22,7 +22,7 @@ std::shared_ptr<MobileSubstrateView> MobileSubstrateView::create(ui::Rect frame)
 int MobileSubstrateView::LoadApplications() {
     SubstrateListing.clear();
     for (const auto& addOn : substrate::listAddOns())
-        SubstrateListing.push_back(SubstrateStateCell::create(addOn.name, addOn.on));
+        SubstrateListing.push_back(SubstrateStateCell::create(addOn.name, addOn.on, services_));
     return int(SubstrateListing.size());
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "services/app_services.h"
 #include "substrate/substrate_state_cell.h"
 #include "ui/ui.h"
 
@@ -19,7 +20,8 @@ class MobileSubstrateView : public ui::View, public ui::TableDataSource, public 
         "debugging memory or compatibility problems. You should only use this for debug purposes. Never "
         "uninstall a dylib in disabled state. Always enable it prior to uninstalling.";
 
-    static std::shared_ptr<MobileSubstrateView> create(ui::Rect frame);
+    // `services` goes to the rows and must outlive the view.
+    static std::shared_ptr<MobileSubstrateView> create(ui::Rect frame, AppServices& services);
 
     // (Re)builds the rows from the add-on directory; returns how many there are.
     int LoadApplications();
@@ -33,11 +35,12 @@ class MobileSubstrateView : public ui::View, public ui::TableDataSource, public 
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
   private:
-    explicit MobileSubstrateView(ui::Rect frame) : ui::View(frame) {}
+    MobileSubstrateView(ui::Rect frame, AppServices& services) : ui::View(frame), services_(services) {}
 
     std::shared_ptr<ui::TableView> homeTable;
     // The table shows these very rows, so a switch keeps the user's last choice while the screen lives.
     std::vector<std::shared_ptr<SubstrateStateCell>> SubstrateListing;
+    AppServices& services_;
 };
 
 }  // namespace togglepane

@@ -4,14 +4,14 @@
 
 namespace togglepane {
 
-std::shared_ptr<MobileSubstrateViewController> MobileSubstrateViewController::create() {
-    auto controller = make();
+std::shared_ptr<MobileSubstrateViewController> MobileSubstrateViewController::create(AppServices& services) {
+    auto controller = make(services);
     controller->setTitle("MobileSubstrate");
     return controller;
 }
 
 void MobileSubstrateViewController::loadView() {
-    setView(MobileSubstrateView::create({0, 0, 320, 412}));
+    setView(MobileSubstrateView::create({0, 0, 320, 412}, services_));
 }
 
 }  // namespace togglepane

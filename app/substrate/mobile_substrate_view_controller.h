@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 
+#include "services/app_services.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -10,11 +11,13 @@ class MobileSubstrateViewController : public ui::ViewController {
     UI_OBJECT(MobileSubstrateViewController)
 
   public:
-    static std::shared_ptr<MobileSubstrateViewController> create();
+    // `services` must outlive the controller.
+    static std::shared_ptr<MobileSubstrateViewController> create(AppServices& services);
     void loadView() override;
 
   private:
-    MobileSubstrateViewController() = default;
+    explicit MobileSubstrateViewController(AppServices& services) : services_(services) {}
+    AppServices& services_;
 };
 
 }  // namespace togglepane

@@ -1,12 +1,12 @@
 #include "substrate_state_cell.h"
 
-#include "shell/togglepane_app.h"
 #include "substrate/substrate_listing.h"
 
 namespace togglepane {
 
-std::shared_ptr<SubstrateStateCell> SubstrateStateCell::create(const std::string& name, bool state) {
-    auto cell = make(name);
+std::shared_ptr<SubstrateStateCell> SubstrateStateCell::create(const std::string& name, bool state,
+                                                               AppServices& services) {
+    auto cell = make(name, services);
     cell->setText(name);
     cell->Switch = ui::Switch::create({0, 0, 94, 27});
     cell->Switch->setBackgroundColor(ui::Color::clear());
@@ -22,7 +22,7 @@ std::shared_ptr<SubstrateStateCell> SubstrateStateCell::create(const std::string
 void SubstrateStateCell::buttonPushed(ui::Switch& sender) {
     // Not reported: the switch keeps the user's choice.
     foundation::ignore(substrate::setAddOnState(title, sender.isOn()));
-    TogglepaneApp::shared().setNeedsRespring();
+    services_.setNeedsRespring();
 }
 
 }  // namespace togglepane

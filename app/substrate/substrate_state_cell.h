@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "services/app_services.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -11,8 +12,10 @@ class SubstrateStateCell : public ui::TableCell {
     UI_OBJECT(SubstrateStateCell)
 
   public:
-    // The row for add-on `name`, its switch showing `state` (true: the library ends in ".dylib").
-    static std::shared_ptr<SubstrateStateCell> create(const std::string& name, bool state);
+    // The row for add-on `name`, its switch showing `state` (true: the library ends in ".dylib"). The
+    // respring is asked of `services`, which must outlive the row.
+    static std::shared_ptr<SubstrateStateCell> create(const std::string& name, bool state,
+                                                      AppServices& services);
 
     const std::string& name() const { return title; }
     ui::Switch& switchControl() const { return *Switch; }
@@ -22,9 +25,11 @@ class SubstrateStateCell : public ui::TableCell {
     void buttonPushed(ui::Switch& sender);
 
   private:
-    explicit SubstrateStateCell(std::string name) : ui::TableCell({}, {}), title(std::move(name)) {}
+    SubstrateStateCell(std::string name, AppServices& services)
+        : ui::TableCell({}, {}), title(std::move(name)), services_(services) {}
 
     std::string title;
+    AppServices& services_;
     std::shared_ptr<ui::Switch> Switch;
 };
 

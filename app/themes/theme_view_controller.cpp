@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "foundation/defaults.h"
-#include "shell/togglepane_app.h"
 #include "themes/theme_cell.h"
 #include "themes/theme_files.h"
 
 namespace togglepane {
 
-std::shared_ptr<ThemeView> ThemeView::create(ui::Rect frame) {
-    auto view = make(frame);
+std::shared_ptr<ThemeView> ThemeView::create(ui::Rect frame, AppServices& services) {
+    auto view = make(frame, services);
     view->reloadThemes();
     view->homeTable = ui::TableView::create({0, 0, 320, 367}, ui::TableViewStyle::Plain);
     view->homeTable->setDataSource(view.get());
@@ -49,7 +48,7 @@ bool ThemeView::IsThemeComplete(const std::string& name) {
 void ThemeView::themeIncomplete(const std::string& name) {
     imagesString.clear();
     for (const std::string& entry : missingImages) imagesString += entry;
-    TogglepaneApp::shared().showMessageWithTitle(
+    services_.showMessageWithTitle(
         "The theme: " + name +
             " cannot be set or previewed because it is missing 1 or more image(s): " + imagesString,
         "Error");
@@ -91,7 +90,7 @@ void ThemeView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath inde
         // from one listed theme to another asks for a restart; a first choice does not.
         if (theme) {
             table.reloadData();
-            TogglepaneApp::shared().setNeedsRespring();
+            services_.setNeedsRespring();
         }
     }
     table.deselectRowAtIndexPath(indexPath, true);
@@ -111,8 +110,8 @@ void ThemeView::accessoryButtonTappedForRowWithIndexPath(ui::TableView&, ui::Ind
                                                                      true);
 }
 
-std::shared_ptr<ThemeViewController> ThemeViewController::create() {
-    auto controller = make();
+std::shared_ptr<ThemeViewController> ThemeViewController::create(AppServices& services) {
+    auto controller = make(services);
     controller->setTitle("Themes");
     return controller;
 }
@@ -124,7 +123,7 @@ void ThemeViewController::setNotificationSection(bool notification) {
 }
 
 void ThemeViewController::loadView() {
-    auto view = ThemeView::create({0, 0, 320, 412});
+    auto view = ThemeView::create({0, 0, 320, 412}, services_);
     view->setParentViewController(this);
     view->setNotificationSection(notificationSection_);
     setView(view);

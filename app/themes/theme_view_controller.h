@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "services/app_services.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -16,7 +17,8 @@ class ThemeView : public ui::View, public ui::TableDataSource, public ui::TableD
     UI_OBJECT(ThemeView)
 
   public:
-    static std::shared_ptr<ThemeView> create(ui::Rect frame);
+    // `services` must outlive the view.
+    static std::shared_ptr<ThemeView> create(ui::Rect frame, AppServices& services);
 
     void setNotificationSection(bool notification);
     bool notificationSection() const { return Notification; }
@@ -42,7 +44,7 @@ class ThemeView : public ui::View, public ui::TableDataSource, public ui::TableD
     void accessoryButtonTappedForRowWithIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
   private:
-    using ui::View::View;
+    ThemeView(ui::Rect frame, AppServices& services) : ui::View(frame), services_(services) {}
     const char* key() const { return Notification ? "NotificationTheme" : "Theme"; }
     std::string readStoredName() const;
     // The theme shown at `row`, or "" when the folder changed under the table.
@@ -59,20 +61,23 @@ class ThemeView : public ui::View, public ui::TableDataSource, public ui::TableD
     std::vector<std::string> missingImages;
     std::string imagesString;
     ThemeViewController* parentController = nullptr;
+    AppServices& services_;
 };
 
 class ThemeViewController : public ui::ViewController {
     UI_OBJECT(ThemeViewController)
 
   public:
-    static std::shared_ptr<ThemeViewController> create();
+    // `services` must outlive the controller.
+    static std::shared_ptr<ThemeViewController> create(AppServices& services);
     // Stores the mode and hands it to the view, making the view first if needed.
     void setNotificationSection(bool notification);
     void loadView() override;
 
   private:
-    ThemeViewController() = default;
+    explicit ThemeViewController(AppServices& services) : services_(services) {}
     bool notificationSection_ = false;
+    AppServices& services_;
 };
 
 }  // namespace togglepane

@@ -6,14 +6,13 @@
 #include "foundation/device.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
-#include "shell/togglepane_app.h"
 #include "toggles/switch_view_cell.h"
 #include "toggles/toggle_store.h"
 
 namespace togglepane {
 
-std::shared_ptr<MainView> MainView::create(ui::Rect frame) {
-    return make(frame);
+std::shared_ptr<MainView> MainView::create(ui::Rect frame, AppServices& services) {
+    return make(frame, services);
 }
 
 void MainView::setNotificationSection(bool notification) {
@@ -73,7 +72,7 @@ int MainView::numberOfRowsInSection(ui::TableView&, int) {
 std::shared_ptr<ui::TableCell> MainView::cellForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) {
     if (indexPath.row < 0 || indexPath.row >= int(toggleArray.size())) return nullptr;
     const std::string& name = toggleArray[indexPath.row];
-    auto cell = SwitchViewCell::create({}, toggleIsOn(name), name);
+    auto cell = SwitchViewCell::create({}, toggleIsOn(name), name, services_);
     cell->setIsNotification(Notification == 1);
     return cell;
 }
@@ -89,7 +88,7 @@ void MainView::moveRowAtIndexPath(ui::TableView&, ui::IndexPath from, ui::IndexP
         std::rotate(toggleArray.begin() + f, toggleArray.begin() + f + 1, toggleArray.begin() + t + 1);
     else if (t < f)
         std::rotate(toggleArray.begin() + t, toggleArray.begin() + f, toggleArray.begin() + f + 1);
-    TogglepaneApp::shared().setNeedsRespring();
+    services_.setNeedsRespring();
 }
 
 ui::CellEditingStyle MainView::editingStyleForRowAtIndexPath(ui::TableView&, ui::IndexPath) {

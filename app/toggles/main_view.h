@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "services/app_services.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -13,7 +14,8 @@ class MainView : public ui::View, public ui::TableDataSource, public ui::TableDe
     UI_OBJECT(MainView)
 
   public:
-    static std::shared_ptr<MainView> create(ui::Rect frame);
+    // `services` goes to the rows and must outlive the view.
+    static std::shared_ptr<MainView> create(ui::Rect frame, AppServices& services);
 
     // Stores the mode (NO window, YES widget), rebuilds the list and shows it in a new table.
     void setNotificationSection(bool notification);
@@ -39,7 +41,7 @@ class MainView : public ui::View, public ui::TableDataSource, public ui::TableDe
     bool shouldIndentWhileEditingRowAtIndexPath(ui::TableView& table, ui::IndexPath indexPath) override;
 
   private:
-    using ui::View::View;
+    MainView(ui::Rect frame, AppServices& services) : ui::View(frame), services_(services) {}
     void saveOrder();
 
     std::shared_ptr<ui::TableView> homeTable;
@@ -48,6 +50,7 @@ class MainView : public ui::View, public ui::TableDataSource, public ui::TableDe
     // them.
     bool installedUnknown = false;
     unsigned char Notification = 0;
+    AppServices& services_;
 };
 
 }  // namespace togglepane

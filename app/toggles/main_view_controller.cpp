@@ -9,8 +9,8 @@ bool MainViewController::isEditing() {
     return editing;
 }
 
-std::shared_ptr<MainViewController> MainViewController::create() {
-    auto controller = make();
+std::shared_ptr<MainViewController> MainViewController::create(AppServices& services) {
+    auto controller = make(services);
     controller->setTitle("Set Toggles");
     // The button belongs to the controller, so its action must not own it.
     std::weak_ptr<MainViewController> weak = controller;
@@ -31,7 +31,7 @@ void MainViewController::setNotificationSection(bool notification) {
 }
 
 void MainViewController::loadView() {
-    auto view = MainView::create({0, 0, 320, 412});
+    auto view = MainView::create({0, 0, 320, 412}, services_);
     setView(view);
     view->setNotificationSection(NotificationSection == 1);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 
+#include "services/app_services.h"
 #include "toggles/main_view.h"
 #include "ui/ui.h"
 
@@ -12,7 +13,8 @@ class MainViewController : public ui::ViewController {
     UI_OBJECT(MainViewController)
 
   public:
-    static std::shared_ptr<MainViewController> create();
+    // `services` must outlive the controller.
+    static std::shared_ptr<MainViewController> create(AppServices& services);
     // Stores the mode and hands it to the view, making the view first if needed.
     void setNotificationSection(bool notification);
     void loadView() override;
@@ -23,8 +25,9 @@ class MainViewController : public ui::ViewController {
     static bool isEditing();
 
   private:
-    MainViewController() = default;
+    explicit MainViewController(AppServices& services) : services_(services) {}
     unsigned char NotificationSection = 0;
+    AppServices& services_;
 };
 
 }  // namespace togglepane

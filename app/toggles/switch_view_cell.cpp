@@ -6,7 +6,6 @@
 #include "foundation/defaults.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
-#include "shell/togglepane_app.h"
 #include "themes/theme_files.h"
 #include "toggles/toggle_store.h"
 
@@ -27,8 +26,9 @@ ImagePair themePair(const std::string& theme, const std::string& toggle) {
 
 }  // namespace
 
-std::shared_ptr<SwitchViewCell> SwitchViewCell::create(ui::Rect frame, bool state, const std::string& name) {
-    auto cell = make(frame);
+std::shared_ptr<SwitchViewCell> SwitchViewCell::create(ui::Rect frame, bool state, const std::string& name,
+                                                       AppServices& services) {
+    auto cell = make(frame, services);
     cell->appName = name;
     cell->setText(name);
     cell->setSelectionStyle(ui::CellSelectionStyle::None);
@@ -85,7 +85,7 @@ void SwitchViewCell::switchAction() {
     }
     defaults.setObject(key, std::move(list));
     foundation::ignore(defaults.synchronize());  // a failed write is not reported to the user
-    TogglepaneApp::shared().setNeedsRespring();
+    services_.setNeedsRespring();
     updateImages();
 }
 

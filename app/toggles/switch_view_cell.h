@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "services/app_services.h"
 #include "ui/ui.h"
 
 namespace togglepane {
@@ -12,7 +13,9 @@ class SwitchViewCell : public ui::TableCell {
     UI_OBJECT(SwitchViewCell)
 
   public:
-    static std::shared_ptr<SwitchViewCell> create(ui::Rect frame, bool state, const std::string& name);
+    // `services` must outlive the row.
+    static std::shared_ptr<SwitchViewCell> create(ui::Rect frame, bool state, const std::string& name,
+                                                  AppServices& services);
 
     // YES: the row writes "NotificationToggles"; NO: "Toggles".
     void setIsNotification(bool notification) { Notification = notification ? 1 : 0; }
@@ -26,7 +29,7 @@ class SwitchViewCell : public ui::TableCell {
     const std::string& iconString() const { return IconString; }
 
   private:
-    explicit SwitchViewCell(ui::Rect frame) : ui::TableCell({}, frame) {}
+    SwitchViewCell(ui::Rect frame, AppServices& services) : ui::TableCell({}, frame), services_(services) {}
 
     std::shared_ptr<ui::Switch> Switch;
     std::string appName;
@@ -34,6 +37,7 @@ class SwitchViewCell : public ui::TableCell {
     std::string IconString;
     std::string themeString;
     unsigned char Notification = 0;
+    AppServices& services_;
 };
 
 }  // namespace togglepane

@@ -15,7 +15,7 @@
 #include "common/bench_util.h"
 #include "config.h"
 #include "foundation/files.h"
-#include "shell/hosts_file.h"
+#include "hosts/hosts_file.h"
 
 namespace hosts = togglepane::hosts;
 namespace config = togglepane::config;

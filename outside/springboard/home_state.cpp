@@ -205,6 +205,8 @@ HomeState HomeState::load() {
     window.noAnimation = flag(defaults, "NoAnimation");
     window.noLandscape = flag(defaults, "DisableLandscape");
     window.moreButtonRow = flag(defaults, "MoreButtonRow");
+    window.allowInCall = flag(defaults, "AllowInCall");
+    window.holdIndicators = defaults.integerValue("PreventHoldIndicators") == 0;
     window.theme = chooseTheme(defaults.object("Theme") ? defaults.stringValue("Theme") : "");
     window.toggles = enabledToggles(defaults.stringArray("Toggles"), state.model);
     window.dock = catalogue.icons(defaults.stringArray("DockApps"));

@@ -43,6 +43,8 @@ struct WindowSettings {
     bool disabled = false;  // "Disable Window"
     int maxRows = 3;        // 2 with "Max Of 2 Rows"
     bool centered = false, arrow = false, noAnimation = false, noLandscape = false, moreButtonRow = false;
+    bool allowInCall = false;    // "Allow Launch In Call"
+    bool holdIndicators = true;  // "Shows Hold Icons": on while PreventHoldIndicators reads 0
     ThemeChoice theme;
     std::vector<Toggle> toggles;  // the enabled toggles, in their saved order
     std::vector<Icon> dock;       // "DockApps", installed ones only

@@ -1,5 +1,6 @@
 // springboard [--root DIR] [--serve [ADDR:]PORT | --script] [--app PROGRAM [--app-arg ARG]...] [--verbose]
 // springboard [--root DIR] --render window|widget [--theme NAME] [--scale 1|2] [--landscape] --out FILE.png
+// springboard [--root DIR] --check-theme NAME|FOLDER [--json]
 // The home screen and toggle window stand-in: shows what the settings application configured, as a device's
 // home screen would after a respring, in a browser tab or from standard input; or draws a theme's window.
 #include <signal.h>
@@ -25,6 +26,7 @@
 #include "render_command.h"
 #include "script.h"
 #include "springboard.h"
+#include "theme_check.h"
 #include "web/server.h"
 
 namespace {
@@ -86,10 +88,10 @@ int main(int argc, char** argv) {
 
     CLI::App cli{"springboard: the home screen and toggle window stand-in"};
     std::optional<std::string> rootOption;
-    std::string serve = "127.0.0.1:0", app;
+    std::string serve = "127.0.0.1:0", app, checkTheme;
     springboard::RenderRequest renderRequest;
     std::vector<std::string> appArgs;
-    bool script = false, verbose = false, openApp = false;
+    bool script = false, verbose = false, openApp = false, json = false;
     cli.add_option("--root", rootOption, "device root folder (or TOGGLEPANE_ROOT)");
     auto* serveOption = cli.add_option("--serve", serve, "serve the browser page at [ADDR:]PORT");
     auto* scriptFlag = cli.add_flag("--script", script, "read commands from standard input instead");
@@ -101,6 +103,11 @@ int main(int argc, char** argv) {
     cli.add_option("--scale", renderRequest.scale, "device pixels per point, 1 or 2 (with --render)");
     cli.add_flag("--landscape", renderRequest.landscape, "the device held sideways (with --render)");
     renderOption->excludes(scriptFlag);
+    auto* checkOption =
+        cli.add_option("--check-theme", checkTheme,
+                       "list what a theme (a name, or a folder path) lacks or gets wrong, and end");
+    checkOption->excludes(scriptFlag)->excludes(renderOption);
+    cli.add_flag("--json", json, "with --check-theme: the report as JSON");
     cli.add_option("--app", app, "the settings application's program, started by its icon");
     cli.add_option("--app-arg", appArgs, "an argument for the settings application (repeatable)");
     cli.add_flag("--open-app", openApp, "start the application at once and print its address, not ours");
@@ -121,6 +128,14 @@ int main(int argc, char** argv) {
     foundation::setLogPrefix("Togglepane: ");
     foundation::setLogVerbose(verbose);
 
+    if (!checkTheme.empty()) {
+        const springboard::ThemeReport report = springboard::checkTheme(checkTheme);
+        if (json)
+            std::printf("%s\n", report.json().dump(2).c_str());
+        else
+            std::fputs(report.text().c_str(), report.found ? stdout : stderr);
+        return report.status();
+    }
     if (!renderRequest.what.empty()) {
         if (renderRequest.out.empty()) {
             std::fprintf(stderr, "springboard: --render needs --out FILE\n");
@@ -157,7 +172,10 @@ int main(int argc, char** argv) {
     };
     web::Server server(
         options, [&board] { return board.scene(); },
-        [&board](const nlohmann::json& event) { return board.dispatch(event); });
+        [&board](const nlohmann::json& event) {
+            foundation::Result<void> done = board.dispatch(event);
+            return done ? std::string() : done.error().message();
+        });
     board.setChangeListener([&server] { server.notifyChanged(); });
     if (auto status = server.start(); !status) {
         std::fprintf(stderr, "springboard: %s\n", status.error().message().c_str());

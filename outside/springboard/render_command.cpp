@@ -42,7 +42,12 @@ int runRender(const RenderRequest& request) {
         return 1;
     }
     SpringBoard board;
-    if (request.landscape) board.dispatch({{"type", "rotate"}});
+    if (request.landscape) {
+        if (foundation::Result<void> turned = board.dispatch({{"type", "rotate"}}); !turned) {
+            std::fprintf(stderr, "springboard: %s\n", turned.error().message().c_str());
+            return 1;
+        }
+    }
     if (theme.empty()) {
         const auto surface = request.what == "window" ? Surface::Window : Surface::Widget;
         auto shown = renderShown(board, surface, request.scale);

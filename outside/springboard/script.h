@@ -1,6 +1,6 @@
 // The text front end (--script): one command a line, answered with "ok", "error: <reason>" or the screen
-// block. Commands: screen [--json] | window | widget | close | home | rotate | tap NAME | page N | respring |
-// wait SECONDS. "#" starts a comment; blank lines are skipped.
+// block. Commands: screen [--json] | window | widget | close | home | rotate | call | tap NAME | hold NAME |
+// page N | respring | wait SECONDS | help. "#" starts a comment; blank lines are skipped.
 #pragma once
 #include <iosfwd>
 #include <string>

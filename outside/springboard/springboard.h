@@ -12,6 +12,8 @@
 #include "foundation/result.h"
 #include "home_state.h"
 #include "layout.h"
+#include "status_bar.h"
+#include "toggle_panel.h"
 
 namespace springboard {
 
@@ -43,8 +45,8 @@ class SpringBoard {
     nlohmann::json scene() const;
     // The text form: one line per thing a user sees, ending with "end".
     std::string screenText() const;
-    // One user action; "" when done, else why it was refused.
-    std::string dispatch(const nlohmann::json& event);
+    // One user action; fails with why it was refused.
+    foundation::Result<void> dispatch(const nlohmann::json& event);
 
     // The window's layout now (also what the PNG renderer draws); nullopt while it is closed.
     std::optional<WindowLayout> windowLayout() const;
@@ -56,31 +58,53 @@ class SpringBoard {
     bool refreshToggleStates();
 
   private:
-    std::string openWindow();
-    std::string openWidget();
-    std::string tap(const std::string& action);
-    std::string launch(const std::string& displayId);
-    std::string tapByName(const std::string& name);
+    // What a tap on an element does, by the element's action: "close", or "toggle:" and the toggle's name.
+    struct Action {
+        const char* name;
+        bool takesArgument;  // the name is a prefix ending in ':', the rest is the argument
+        foundation::Result<void> (SpringBoard::*run)(const std::string& argument);
+    };
+    static const std::vector<Action>& actions();
+
+    foundation::Result<void> tap(const std::string& action);
+    foundation::Result<void> tapByName(const std::string& name);
+    foundation::Result<void> openWindow(const std::string& = {});
+    foundation::Result<void> openWidget();
+    foundation::Result<void> launch(const std::string& displayId);
+    foundation::Result<void> close(const std::string& = {});
+    foundation::Result<void> turnPage(const std::string&);
+    foundation::Result<void> switchToggle(const std::string& name);
+    foundation::Result<void> runCommand(const std::string& command);
+    foundation::Result<void> openSettings(const std::string&);
+    foundation::Result<void> refresh(const std::string&);
+    foundation::Result<void> turnDockPage(const std::string&);
+    foundation::Result<void> respring(const std::string&);
+    foundation::Result<void> lock(const std::string&);
+    foundation::Result<void> unlock(const std::string&);
+    foundation::Result<void> goHome();
+    foundation::Result<void> hold(const std::string& toggleName);
+    void toggleCall();
+    foundation::Result<void> showPage(const nlohmann::json& event);
+
     void closeAll();
     void changed();
     void startPolling();
     void stopPolling();
-    std::vector<ShownToggle> shown(const std::vector<Toggle>& toggles) const;
+    int iconPages() const;
+    // The toggles of `toggles` that show the hold indicator ("Shows Hold Icons").
+    std::vector<std::string> holdShown(const std::vector<Toggle>& toggles) const;
     const Toggle* findToggle(const std::string& name) const;
+    // The panel a tap on a window's element acts in: the widget while it shows, else the window.
+    bool inWidget() const { return widget_.isOpen(); }
 
     HomeState state_;
     int boots_ = 0;
     int page_ = 0;
     bool landscape_ = false;
     bool locked_ = false;
-    bool windowOpen_ = false;
-    bool widgetOpen_ = false;
-    int togglePage_ = 0;
-    int dockPage_ = -1;
-    std::vector<ShownToggle> windowStates_;
-    std::vector<ShownToggle>
-        widgetStates_;  // as of the last refresh ("Refresh On Show" refreshes on opening)
-    bool widgetStatesRead_ = false;
+    StatusBar statusBar_;
+    TogglePanel window_;
+    TogglePanel widget_;  // its states are those of the last read ("Refresh On Show" reads on opening)
     std::string message_;
     int openedSeq_ = 0;
     std::string openedUrl_;

@@ -41,10 +41,26 @@ void post(const std::string& name, std::vector<std::string>& posted) {
     posted.push_back(name);
 }
 
+// A hold on a radio's toggle opens its page of the system's Settings, as the window does on a device.
+std::string holdPageOf(const std::string& toggle) {
+    static const std::pair<const char*, const char*> pages[] = {
+        {"Wi-Fi", "Wi-Fi"},      {"Bluetooth", "Bluetooth"}, {"Location", "Location Services"},
+        {"3g", "Cellular Data"}, {"Edge", "Cellular Data"},  {"Brightness", "Brightness"},
+    };
+    for (const auto& [name, page] : pages)
+        if (toggle == name) return page;
+    return "";
+}
+
 }  // namespace
+
+bool wifiIsUp() {
+    return firstWord(kWifiState) == "up";
+}
 
 ToggleBehaviour behaviourOf(const Toggle& toggle) {
     ToggleBehaviour b;
+    b.holdPage = holdPageOf(toggle.name);
     std::vector<std::string> names = toggle.notifications;
     if (names.empty()) {
         if (toggle.name == "Wi-Fi")
@@ -79,7 +95,7 @@ bool toggleIsOn(const Toggle& toggle) {
     if (b.momentary) return false;
     switch (b.source) {
         case ToggleBehaviour::Source::Wifi:
-            return firstWord(kWifiState) == "up";
+            return wifiIsUp();
         case ToggleBehaviour::Source::Edge:
             return firstWord(kEdgeState) == "on";
         case ToggleBehaviour::Source::Ssh:

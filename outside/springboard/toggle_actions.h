@@ -18,12 +18,16 @@ struct ToggleBehaviour {
     std::vector<std::string> turnOff;  // posted when it goes off
     std::string refresh;               // posted to have the daemon bring the state up to date; "" when none
     bool momentary = false;            // no state: every tap posts turnOn
+    std::string holdPage;              // the page of the system's Settings a hold opens; "" when none
     enum class Source { Wifi, Edge, Ssh, OwnFile } source = Source::OwnFile;
 };
 
 // From the toggle's Info.plist "Notifications" (enable, disable[, refresh], or one name for a momentary
 // toggle); the daemon's toggles are known by name when their Info.plist names nothing.
 ToggleBehaviour behaviourOf(const Toggle& toggle);
+
+// Whether Wi-Fi is up, as the daemon left the interface: the Wi-Fi toggle's state and the status bar's.
+bool wifiIsUp();
 
 // The state shown now, read from the device (never cached).
 bool toggleIsOn(const Toggle& toggle);

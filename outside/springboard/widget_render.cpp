@@ -4,12 +4,13 @@ namespace springboard {
 
 foundation::Result<ShownPicture> renderShown(SpringBoard& board, Surface surface, int scale) {
     const bool window = surface == Surface::Window;
-    std::string refused = board.dispatch({{"type", window ? "window" : "widget"}});
+    if (foundation::Result<void> opened = board.dispatch({{"type", window ? "window" : "widget"}}); !opened)
+        return opened.error();
     std::optional<WindowLayout> layout = window ? board.windowLayout() : board.widgetLayout();
     if (!layout) {
-        if (refused.empty()) refused = board.scene().value("message", std::string());
+        const std::string message = board.scene().value("message", std::string());
         return foundation::Error::make(foundation::ErrorCode::InvalidArgument, "",
-                                       refused.empty() ? "nothing opens" : refused);
+                                       message.empty() ? "nothing opens" : message);
     }
     ShownPicture out;
     out.picture = PagePainter(surface, scale).paint(*layout);

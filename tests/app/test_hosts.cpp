@@ -3,8 +3,8 @@
 
 #include "app_files.h"
 #include "config.h"
-#include "shell/hosts_file.h"
-#include "shell/name_search.h"
+#include "hosts/hosts_file.h"
+#include "hosts/name_search.h"
 
 namespace {
 

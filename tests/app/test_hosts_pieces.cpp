@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_files.h"
-#include "shell/hosts_file.h"
+#include "hosts/hosts_file.h"
 
 namespace {
 

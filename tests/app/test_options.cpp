@@ -5,6 +5,7 @@
 
 #include "app_fixture.h"
 #include "options/icon_switch_cell.h"
+#include "recording_services.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ class OptionTest : public AppTest {
   protected:
     // Flips the row's switch as the user does and returns the row.
     std::shared_ptr<IconSwitchCell> flip(const std::string& label) {
-        auto cell = IconSwitchCell::create(label);
+        auto cell = IconSwitchCell::create(label, *app);
         cell->switchControl().userSetOn(!cell->switchControl().isOn());
         settle();
         return cell;
@@ -67,7 +68,7 @@ TEST_F(OptionTest, EmptyStoresReadAndFirstChangesWrite) {
     const std::map<std::string, std::string> firstWrite = {
         {"*Shows Hold Icons", "1"}, {"Button Titles", "0"}, {"*Max Of 2 Rows", "2"}};
     for (const auto& [label, key] : kDomainOptions) {
-        auto cell = IconSwitchCell::create(label);
+        auto cell = IconSwitchCell::create(label, *app);
         EXPECT_EQ(cell->switchControl().isOn(), onWhenEmpty.count(label) > 0) << label;
         EXPECT_EQ(cell->text(), label);
         EXPECT_EQ(cell->font(), (ui::Font{"Helvetica", 15}));
@@ -76,7 +77,8 @@ TEST_F(OptionTest, EmptyStoresReadAndFirstChangesWrite) {
         settle();
         auto expected = firstWrite.count(label) ? firstWrite.at(label) : "1";
         EXPECT_EQ(pref(key), expected) << label;
-        EXPECT_EQ(IconSwitchCell::create(label)->switchControl().isOn(), !onWhenEmpty.count(label)) << label;
+        EXPECT_EQ(IconSwitchCell::create(label, *app)->switchControl().isOn(), !onWhenEmpty.count(label))
+            << label;
     }
     EXPECT_TRUE(app->needsRespring());
     for (const char* label : {"Show Icon", "Apple Killswitch"})
@@ -111,7 +113,7 @@ TEST_F(OptionTest, OddStoredValues) {
 }
 
 TEST_F(OptionTest, UnknownOrCaseDifferentLabelIsInert) {
-    auto cell = IconSwitchCell::create("show icon");
+    auto cell = IconSwitchCell::create("show icon", *app);
     EXPECT_FALSE(cell->switchControl().isOn());
     cell->switchControl().userSetOn(true);
     settle();
@@ -133,7 +135,7 @@ TEST_F(OptionTest, DisableWindowTellsTheWayBackOnEveryChange) {
 TEST_F(OptionTest, KillswitchRemovesEveryMentionAndAddsOneLine) {
     root.write("/etc/hosts",
                "127.0.0.1 localhost\n" + kBlockLine + "# iphone-services.apple.com old\n::1 localhost");
-    auto cell = IconSwitchCell::create("Apple Killswitch");
+    auto cell = IconSwitchCell::create("Apple Killswitch", *app);
     EXPECT_FALSE(cell->switchControl().isOn());
     cell->switchControl().userSetOn(true);
     settle();
@@ -193,7 +195,7 @@ TEST_F(OptionTest, MissingOrCorruptSpringBoardFileIsNeverReplaced) {
 
 TEST_F(OptionTest, ShowIconHidesThroughTheLibrary) {
     app_test::installHideLibrary(root);
-    auto cell = IconSwitchCell::create("Show Icon");
+    auto cell = IconSwitchCell::create("Show Icon", *app);
     EXPECT_TRUE(cell->switchControl().isOn());
     cell->switchControl().userSetOn(false);
     settle();
@@ -207,6 +209,44 @@ TEST_F(OptionTest, ShowIconHidesThroughTheLibrary) {
     flip("Show Icon");  // on again: no message
     EXPECT_EQ(alerts().size(), 1u);
     EXPECT_TRUE(IconSwitchCell::readOption("Show Icon"));
+}
+
+// One change at a time, so an option that forgets its respring is not hidden by the others' requests.
+TEST_F(OptionTest, EachChangeAsksForWhatItNeedsAndNothingElse) {
+    const std::string hidden =
+        "Hiding Icon: You can still launch the more app from springboard in spotlight search";
+    const std::string wayBack =
+        "Hiding Icon: You can get back to more app to change this setting by launching togglepane from "
+        "springboard, ios5 notification section, or spotlight search page";
+    const std::map<std::string, app_test::Requests> asks = {
+        {"Show Icon", {hidden}},  // without the library nothing changed, so no icon reload
+        {"Disable Window", {"respring", wayBack}},
+        {"Numeric Battery", {}},
+        {"Numeric Wi-Fi", {}},
+        {"Numeric GSM", {}},
+        {"Apple Killswitch", {}},
+        {"Delete Carrier Name", {"respring"}},
+    };
+    std::vector<std::string> labels;
+    for (const auto& [label, key] : kDomainOptions) labels.push_back(label);
+    for (const auto& [label, requests] : asks) labels.push_back(label);
+    app_test::RecordingServices services;
+    for (const auto& label : labels) {
+        auto cell = IconSwitchCell::create(label, services);
+        cell->switchControl().userSetOn(!cell->switchControl().isOn());
+        settle();
+        EXPECT_EQ(services.take(), asks.count(label) ? asks.at(label) : app_test::Requests{"respring"})
+            << label;
+    }
+    EXPECT_FALSE(app->needsRespring());
+    EXPECT_TRUE(alerts().empty());
+
+    app_test::installHideLibrary(root);
+    auto showIcon = IconSwitchCell::create("Show Icon", services);
+    showIcon->switchControl().userSetOn(false);
+    EXPECT_EQ(services.take(), (app_test::Requests{hidden, "icon reload"}));
+    showIcon->switchControl().userSetOn(true);
+    EXPECT_EQ(services.take(), app_test::Requests{"icon reload"});
 }
 
 TEST_F(OptionTest, ShowIconWithoutLibrarySetsNoFlag) {

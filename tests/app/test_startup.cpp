@@ -6,7 +6,9 @@
 
 #include "app_fixture.h"
 #include "options/icon_switch_cell.h"
+#include "recording_services.h"
 #include "shell/start_view.h"
+#include "shell/start_view_controller.h"
 
 namespace {
 
@@ -264,6 +266,33 @@ TEST_F(OldSystemMenuTest, NotificationSectionIsEmptyBeforeFive) {
     EXPECT_EQ(table.numberOfRowsInSection(2), 0);
     EXPECT_EQ(table.numberOfRowsInSection(3), 4);
     EXPECT_EQ(labelAt(3, 0), "Hide Icons");
+}
+
+// The menu's own rows and the screens it opens ask the services the menu was given, not the application.
+TEST_F(AppTest, TheMenuHandsItsServicesToItsRowsAndScreens) {
+    app_test::RecordingServices services;
+    auto controller = togglepane::StartViewController::create(services);
+    auto navigation = ui::NavigationController::create(controller);
+    auto view = std::dynamic_pointer_cast<togglepane::StartView>(controller->view());
+    ASSERT_NE(view, nullptr);
+    view->table().layoutIfNeeded();
+
+    auto showIcon =
+        std::dynamic_pointer_cast<togglepane::IconSwitchCell>(view->table().cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(showIcon, nullptr);
+    showIcon->switchControl().userSetOn(false);
+    EXPECT_EQ(services.take(),
+              (app_test::Requests{
+                  "Hiding Icon: You can still launch the more app from springboard in spotlight search"}));
+
+    ASSERT_TRUE(view->table().userTapRow({1, 4}).ok());
+    EXPECT_EQ(navigation->topViewController()->title(), "Dock Apps");
+    EXPECT_EQ(services.take(),
+              (app_test::Requests{"Dock Apps: Adding apps to the dock no longer hides them. To "
+                                  "hide them use the hidden icons section. (This alert will "
+                                  "not be shown again)"}));
+    settle();
+    EXPECT_TRUE(alerts().empty());
 }
 
 }  // namespace

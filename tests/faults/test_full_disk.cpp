@@ -12,9 +12,9 @@
 #include "foundation/defaults.h"
 #include "foundation/files.h"
 #include "foundation/plist.h"
+#include "hosts/hosts_file.h"
 #include "options/springboard_prefs.h"
 #include "respring.h"
-#include "shell/hosts_file.h"
 #include "support/temp_root.h"
 
 namespace plist = foundation::plist;

@@ -18,7 +18,7 @@
 #include "foundation/device.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
-#include "shell/hosts_file.h"
+#include "hosts/hosts_file.h"
 #include "support/temp_root.h"
 
 namespace fuzzing {

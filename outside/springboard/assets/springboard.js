@@ -73,6 +73,10 @@ function drawStatus(status) {
   cell.append(fill);
   right.append(cell);
   bar.replaceChildren(left, centre, right);
+  const call = $('callbar');
+  call.textContent = status.call ? status.callText : '';
+  call.className = status.call ? 'shown' : '';
+  $('call').textContent = status.call ? 'End call' : 'Call';
 }
 
 function drawHome(scene) {
@@ -118,16 +122,40 @@ function drawElement(item) {
   }
   e.dataset.id = item.id;
   if (item.on !== undefined) e.dataset.on = item.on ? 'on' : 'off';
+  if (item.hold) e.classList.add('hold');
   if (item.text) e.title = item.text;
   place(e, item.frame);
   if (item.action) {
     e.classList.add('tappable');
+    const held = item.action.startsWith('toggle:') ? longPress(e, item.action) : () => false;
     e.onclick = (ev) => {
       ev.stopPropagation();
-      send({type: 'tap', action: item.action});
+      if (!held()) send({type: 'tap', action: item.action});
     };
   }
   return e;
+}
+
+// A press held down for a moment is a hold, not a tap: the home screen does the toggle's hold action, and
+// the click that ends the press is not taken as a tap. Gives whether the last press was a hold.
+function longPress(e, action) {
+  let timer = null, held = false;
+  const cancel = () => {
+    clearTimeout(timer);
+    timer = null;
+  };
+  e.addEventListener('pointerdown', () => {
+    held = false;
+    cancel();
+    timer = setTimeout(() => {
+      timer = null;
+      held = true;
+      send({type: 'hold', action});
+    }, 600);
+  });
+  for (const type of ['pointerup', 'pointerleave', 'pointercancel']) e.addEventListener(type, cancel);
+  e.addEventListener('contextmenu', (ev) => ev.preventDefault());
+  return () => held;
 }
 
 function drawWindow(scene) {
@@ -248,6 +276,7 @@ async function start() {
   $('open-window').onclick = () => send({type: 'window'});
   $('open-widget').onclick = () => send({type: 'widget'});
   $('rotate').onclick = () => send({type: 'rotate'});
+  $('call').onclick = () => send({type: 'call'});
   $('lock').onclick = () => send({type: 'home'});
   statusBarGestures();
   pageSwipes();

@@ -16,6 +16,7 @@
 #include "icons/poof.h"
 #include "icons/poof_controller.h"
 #include "icons_fixture.h"
+#include "recording_services.h"
 
 using namespace togglepane;
 using icons_test::IconsTest;
@@ -68,7 +69,7 @@ TEST_F(IconScreens, HiddenIconsFollowTheLibraryAndFlagTheReload) {
     app_test::installHideLibrary(root);
     ASSERT_TRUE(hide::HideIconViaDisplayId("com.apple.Maps"));
 
-    auto controller = PoofController::create();
+    auto controller = PoofController::create(*app);
     EXPECT_EQ(controller->title(), "Off Hides");
     auto poof = appear<PoofController, Poof>(controller);
     EXPECT_EQ(controller->progress(), nullptr);  // the overlay is gone once the list is built
@@ -97,26 +98,26 @@ TEST_F(IconScreens, HiddenIconsFollowTheLibraryAndFlagTheReload) {
     EXPECT_EQ(radar->text(), "Weather Radar");
     radar->switchControl().userSetOn(false);
     EXPECT_TRUE(hide::IsIconHiddenDisplayId(kRadar));
-    poof = appear<PoofController, Poof>(PoofController::create());
+    poof = appear<PoofController, Poof>(PoofController::create(*app));
     EXPECT_FALSE(rowFor<IconStateCell>(*poof, kRadar)->switchControl().isOn());
     EXPECT_TRUE(rowFor<IconStateCell>(*poof, "com.apple.mobilemail")->switchControl().isOn());
 }
 
 TEST_F(IconScreens, WithoutTheLibraryEverySwitchIsOnAndNothingIsFlagged) {
-    auto poof = appear<PoofController, Poof>(PoofController::create());
+    auto poof = appear<PoofController, Poof>(PoofController::create(*app));
     auto maps = rowFor<IconStateCell>(*poof, "com.apple.Maps");
     ASSERT_TRUE(maps);
     EXPECT_TRUE(maps->switchControl().isOn());
     maps->switchControl().userSetOn(false);
     EXPECT_FALSE(maps->switchControl().isOn());  // stays where the user put it
     EXPECT_FALSE(app->needsIconReload());
-    poof = appear<PoofController, Poof>(PoofController::create());
+    poof = appear<PoofController, Poof>(PoofController::create(*app));
     EXPECT_TRUE(rowFor<IconStateCell>(*poof, "com.apple.Maps")->switchControl().isOn());
 }
 
 TEST_F(HiddenIcons40iPod, RoleIdentifiersGoToTheLibraryAsListed) {
     app_test::installHideLibrary(root);
-    auto poof = appear<PoofController, Poof>(PoofController::create());
+    auto poof = appear<PoofController, Poof>(PoofController::create(*app));
     auto videos = rowFor<IconStateCell>(*poof, "com.apple.mobileipod-VideoPlayer");
     ASSERT_TRUE(videos);
     EXPECT_EQ(videos->text(), "Videos");
@@ -128,7 +129,7 @@ TEST_F(HiddenIcons40iPod, RoleIdentifiersGoToTheLibraryAsListed) {
 }
 
 TEST_F(IconScreens, OnlyAScreenfulOfRowsIsBound) {
-    auto poof = appear<PoofController, Poof>(PoofController::create());
+    auto poof = appear<PoofController, Poof>(PoofController::create(*app));
     const auto rows = poof->table().indexPathsForVisibleRows().size();
     EXPECT_GT(rows, 5u);
     EXPECT_LT(rows, 15u);
@@ -140,7 +141,7 @@ TEST_F(IconScreens, DockWarningShowsOnceAndTheScreenOpensBeneathIt) {
     settle();
     auto* nav = app->navController();
     ASSERT_TRUE(nav);
-    DockAppsController::openFromMenu(*nav);
+    DockAppsController::openFromMenu(*nav, *app);
     settle();
     ASSERT_EQ(alerts().size(), 1u);
     EXPECT_EQ(alerts()[0]->title(), "Dock Apps");
@@ -159,7 +160,7 @@ TEST_F(IconScreens, DockWarningShowsOnceAndTheScreenOpensBeneathIt) {
 
     ui::Alert::dismissAll();
     nav->popViewController(false);
-    DockAppsController::openFromMenu(*nav);
+    DockAppsController::openFromMenu(*nav, *app);
     settle();
     EXPECT_TRUE(alerts().empty());
 }
@@ -169,7 +170,7 @@ TEST_F(IconScreens, AWarningValueOfAnyKindCountsAsGiven) {
     ASSERT_TRUE(prefs().synchronize());
     app->launch();
     settle();
-    DockAppsController::openFromMenu(*app->navController());
+    DockAppsController::openFromMenu(*app->navController(), *app);
     settle();
     EXPECT_TRUE(alerts().empty());
 }
@@ -179,7 +180,7 @@ TEST_F(IconScreens, TheDockTakesTwelveAndRefusesTheThirteenth) {
     for (int i = 0; i < 9; ++i) eleven.push_back("com.gone.x" + std::to_string(i));
     setDock(eleven);
 
-    auto controller = DockAppsController::create();
+    auto controller = DockAppsController::create(*app);
     controller->setNotificationSection(false);
     auto view = appear<DockAppsController, DockApps>(controller);
     EXPECT_TRUE(rowFor<DockAppsCell>(*view, "com.apple.Maps")->switchControl().isOn());
@@ -210,10 +211,39 @@ TEST_F(IconScreens, TheDockTakesTwelveAndRefusesTheThirteenth) {
     EXPECT_EQ(dock(), (std::vector<std::string>{"com.apple.mobilemail"}));
 }
 
+TEST_F(IconScreens, AFullDockOnlyWarnsAndFixBlanksAsksForTheRespringBeforeTheEnd) {
+    std::vector<std::string> full = {"com.apple.Maps"};
+    for (int i = 0; i < 11; ++i) full.push_back("com.gone.x" + std::to_string(i));
+    setDock(full);
+    app_test::RecordingServices services;
+    auto controller = DockAppsController::create(services);
+    controller->setNotificationSection(false);
+    auto view = appear<DockAppsController, DockApps>(controller);
+
+    rowFor<DockAppsCell>(*view, "com.apple.mobilemail")->switchControl().userSetOn(true);
+    EXPECT_EQ(services.take(),
+              app_test::Requests{"Warning: You can only have a max of 12 icons in the dock at one time."});
+    EXPECT_EQ(dock(), full);
+    rowFor<DockAppsCell>(*view, "com.apple.Maps")->switchControl().userSetOn(false);
+    EXPECT_EQ(services.take(), app_test::Requests{"respring"});
+    rowFor<DockAppsCell>(*view, "com.apple.mobilenotes")->switchControl().userSetOn(true);
+    EXPECT_EQ(services.take(), app_test::Requests{"respring"});
+
+    // The run's end carries out the respring only when it was asked for first.
+    controller->editButtonTapped();
+    auto asked = services.take();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), "terminate");
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "respring"), asked.end());
+    EXPECT_EQ(dock(), (std::vector<std::string>{"com.apple.mobilenotes"}));
+    EXPECT_FALSE(exitStatus.has_value());
+    EXPECT_FALSE(app->needsRespring());
+}
+
 TEST_F(IconScreens, NotificationVariantUsesItsOwnKeyEverywhere) {
     setDock({"com.apple.Maps"});
     setDock({"com.gone.app", "com.apple.mobilemail"}, "NotificationDockApps");
-    auto controller = DockAppsController::create();
+    auto controller = DockAppsController::create(*app);
     controller->setNotificationSection(true);
     auto view = appear<DockAppsController, DockApps>(controller);
     EXPECT_EQ(view->key(), "NotificationDockApps");
@@ -232,7 +262,7 @@ TEST_F(IconScreens, NotificationVariantUsesItsOwnKeyEverywhere) {
 
 TEST_F(IconScreens, FixBlanksKeepsListedEntriesInOrderAndEndsWithARespring) {
     setDock({"com.gone.app", kRadar, "com.apple.Maps", "com.apple.webapp", "com.apple.mobilemail"});
-    auto controller = DockAppsController::create();
+    auto controller = DockAppsController::create(*app);
     controller->setNotificationSection(false);
     appear<DockAppsController, DockApps>(controller);
     controller->editButtonTapped();
@@ -242,7 +272,7 @@ TEST_F(IconScreens, FixBlanksKeepsListedEntriesInOrderAndEndsWithARespring) {
 }
 
 TEST_F(IconScreens, FolderAlertShowsTheRecordedPath) {
-    auto controller = FolderController::create();
+    auto controller = FolderController::create(*app);
     EXPECT_EQ(controller->title(), "Folders");
     auto folder = appear<FolderController, Folder>(controller);
     auto tap = [&](const std::string& id) {

@@ -16,7 +16,7 @@ class OptionsScreenTest : public AppTest {
                                      dictBody + "</dict></plist>\n");
     }
     std::shared_ptr<togglepane::MoreView> moreView(bool type) {
-        return togglepane::MoreView::create({0, 0, 320, 412}, type);
+        return togglepane::MoreView::create({0, 0, 320, 412}, type, *app);
     }
     // "label=on" for every row of a section, in order.
     static std::vector<std::string> rowsOf(ui::TableView& table, int section) {

@@ -65,9 +65,9 @@ TEST_F(OptionsScreenTest, RowsAreBuiltOnceAndTheirSwitchesWriteAtOnce) {
 
 TEST_F(OptionsScreenTest, SystemOptionsShowTwoButtonsAndOneSection) {
     writeSpringBoard("<key>SBShowRSSI</key><true/>");
-    auto controller = togglepane::MoreViewController::create(0);
+    auto controller = togglepane::MoreViewController::create(0, *app);
     EXPECT_EQ(controller->title(), "SYS Options");
-    EXPECT_EQ(togglepane::MoreViewController::create(1)->title(), "TGP Options");
+    EXPECT_EQ(togglepane::MoreViewController::create(1, *app)->title(), "TGP Options");
     auto view = std::dynamic_pointer_cast<MoreView>(controller->view());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->frame(), (ui::Rect{0, 0, 320, 412}));

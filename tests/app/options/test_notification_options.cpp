@@ -10,7 +10,7 @@ namespace {
 using Rows = std::vector<std::string>;
 
 TEST_F(OptionsScreenTest, NotificationOptionsShowSixRowsWithIconsFromAnEmptyStore) {
-    auto controller = togglepane::NotificationOptionsViewController::create();
+    auto controller = togglepane::NotificationOptionsViewController::create(*app);
     EXPECT_EQ(controller->title(), "Notification Options");
     auto view = std::dynamic_pointer_cast<togglepane::NotificationOptionsView>(controller->view());
     ASSERT_NE(view, nullptr);
@@ -32,7 +32,7 @@ TEST_F(OptionsScreenTest, NotificationOptionsShowSixRowsWithIconsFromAnEmptyStor
 }
 
 TEST_F(OptionsScreenTest, NotificationRowsReadTheStoreEachTimeTheyAreShown) {
-    auto controller = togglepane::NotificationOptionsViewController::create();
+    auto controller = togglepane::NotificationOptionsViewController::create(*app);
     auto view = std::dynamic_pointer_cast<togglepane::NotificationOptionsView>(controller->view());
     auto& table = view->table();
     table.layoutIfNeeded();

@@ -42,7 +42,7 @@ class SpringBoardFileTest : public OptionsScreenTest {
         return read.ok() ? *read.value.get<plist::Dict>() : plist::Dict{};
     }
     void flip(const std::string& label) {
-        auto cell = togglepane::IconSwitchCell::create(label);
+        auto cell = togglepane::IconSwitchCell::create(label, *app);
         cell->switchControl().userSetOn(!cell->switchControl().isOn());
         settle();
     }

@@ -36,7 +36,7 @@ class SubstrateScreenTest : public AppTest {
             root.write(std::string(kDir) + "/" + name, name);
     }
     std::shared_ptr<togglepane::MobileSubstrateView> makeView() {
-        auto controller = togglepane::MobileSubstrateViewController::create();
+        auto controller = togglepane::MobileSubstrateViewController::create(*app);
         EXPECT_EQ(controller->title(), "MobileSubstrate");
         keep = controller;
         return std::dynamic_pointer_cast<togglepane::MobileSubstrateView>(controller->view());

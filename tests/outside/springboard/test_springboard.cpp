@@ -221,8 +221,8 @@ TEST_F(HomeScreen, TextFormNamesThePageDockStatusBarAndRefusesUnknownThings) {
     EXPECT_EQ(linesStarting(screen(board), "page: 2/3 |").size(), 1u);
     EXPECT_EQ(springboard::runScriptCommand(board, "tap Phone"), "ok");
     EXPECT_NE(screen(board).find("message: Phone opens only on a device"), std::string::npos);
-    EXPECT_TRUE(board.dispatch(nlohmann::json::parse(R"({"type": 3})")).size() > 0);
-    EXPECT_TRUE(board.dispatch(nlohmann::json::parse(R"({"type": "page", "page": "x"})")).size() > 0);
+    EXPECT_FALSE(board.dispatch(nlohmann::json::parse(R"({"type": 3})")).ok());
+    EXPECT_FALSE(board.dispatch(nlohmann::json::parse(R"({"type": "page", "page": "x"})")).ok());
 }
 
 TEST_F(HomeScreen, HidingAnIconShowsWhenLibhideAnnouncesIt) {

@@ -37,7 +37,7 @@ TEST_F(WindowAndStatus, TheNameBeneathATogglesPictureTakesTheSameTap) {
         if (e["id"] == "name:Bluetooth") name = e;
     ASSERT_TRUE(name.is_object()) << window.dump();
     EXPECT_EQ(name["action"], "toggle:Bluetooth");
-    EXPECT_EQ(board.dispatch({{"type", "tap"}, {"action", name["action"]}}), "");
+    EXPECT_TRUE(board.dispatch({{"type", "tap"}, {"action", name["action"]}}).ok());
     EXPECT_NE(springboard::runScriptCommand(board, "screen").find("toggle: Bluetooth | on"),
               std::string::npos);
 }
