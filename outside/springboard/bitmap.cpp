@@ -62,9 +62,9 @@ void Bitmap::blend(int x, int y, Pixel s) {
 void Bitmap::draw(const Bitmap& image, Rect frame) {
     if (image.width_ == 0 || image.height_ == 0 || frame.w <= 0 || frame.h <= 0) return;
     for (int dy = 0; dy < frame.h; ++dy) {
-        const int sy = int(std::int64_t(dy) * image.height_ / frame.h);
+        const int sy = int((2 * std::int64_t(dy) + 1) * image.height_ / (2 * frame.h));
         for (int dx = 0; dx < frame.w; ++dx) {
-            const int sx = int(std::int64_t(dx) * image.width_ / frame.w);
+            const int sx = int((2 * std::int64_t(dx) + 1) * image.width_ / (2 * frame.w));
             blend(frame.x + dx, frame.y + dy, image.at(sx, sy));
         }
     }
@@ -73,13 +73,6 @@ void Bitmap::draw(const Bitmap& image, Rect frame) {
 void Bitmap::fill(Rect frame, Pixel colour) {
     for (int y = frame.y; y < frame.y + frame.h; ++y)
         for (int x = frame.x; x < frame.x + frame.w; ++x) blend(x, y, colour);
-}
-
-void Bitmap::fillArrow(int x, int y, int half, int height, Pixel colour) {
-    for (int row = 0; row < height; ++row) {
-        const int reach = height > 1 ? half * row / (height - 1) : half;
-        for (int dx = -reach; dx <= reach; ++dx) blend(x + dx, y + row, colour);
-    }
 }
 
 std::string Bitmap::encode() const {

@@ -34,12 +34,11 @@ class Bitmap {
     Pixel at(int x, int y) const;
     void set(int x, int y, Pixel pixel);
 
-    // Draws `image` scaled to `frame` (nearest pixel), blending by its alpha; parts outside are clipped.
+    // Draws `image` scaled to `frame` (the nearest pixel to each centre, as a browser draws pixelated
+    // pictures), blending by its alpha; parts outside are clipped.
     void draw(const Bitmap& image, Rect frame);
     // Fills `frame` with `colour`, blending by its alpha.
     void fill(Rect frame, Pixel colour);
-    // A triangle pointing up, its tip at (x, y), `half` wide on each side and `height` tall.
-    void fillArrow(int x, int y, int half, int height, Pixel colour);
 
     // PNG bytes; empty when encoding failed.
     std::string encode() const;

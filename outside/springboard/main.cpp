@@ -1,5 +1,5 @@
 // springboard [--root DIR] [--serve [ADDR:]PORT | --script] [--app PROGRAM [--app-arg ARG]...] [--verbose]
-// springboard [--root DIR] --render window --theme NAME --out FILE.png
+// springboard [--root DIR] --render window|widget [--theme NAME] [--scale 1|2] [--landscape] --out FILE.png
 // springboard [--root DIR] --check-theme NAME|FOLDER [--json]
 // The home screen and toggle window stand-in: shows what the settings application configured, as a device's
 // home screen would after a respring, in a browser tab or from standard input; or draws a theme's window.
@@ -25,7 +25,7 @@
 #include "launcher.h"
 #include "page_assets.h"
 #include "reaper.h"
-#include "render.h"
+#include "render_command.h"
 #include "script.h"
 #include "springboard.h"
 #include "theme_check.h"
@@ -55,31 +55,6 @@ class PidFile {
   private:
     static std::string text() { return std::to_string(::getpid()) + "\n"; }
 };
-
-int render(const std::string& what, const std::string& theme, const std::string& out) {
-    if (what != "window") {
-        std::fprintf(stderr, "springboard: --render knows only \"window\"\n");
-        return 2;
-    }
-    if (!springboard::isPlainName(theme) || !foundation::files::isDirectory(contract::theme::folder(theme))) {
-        std::fprintf(stderr, "springboard: no theme named \"%s\" is installed\n", theme.c_str());
-        return 1;
-    }
-    const springboard::HomeState state = springboard::HomeState::load();
-    springboard::RenderedWindow window = springboard::renderWindow(theme, state);
-    if (auto status = window.picture.writeReal(out); !status) {
-        std::fprintf(stderr, "springboard: cannot write %s: %s\n", out.c_str(),
-                     status.error().message().c_str());
-        return 1;
-    }
-    std::printf("%s: %dx%d, %d row(s)\n", out.c_str(), window.picture.width(), window.picture.height(),
-                window.layout.rows);
-    if (window.missing.empty()) std::printf("theme %s has every required image\n", theme.c_str());
-    for (const auto& image : window.missing) std::printf("missing: %s\n", image.c_str());
-    for (const auto& toggle : window.borrowedToggles) std::printf("from Default: %s\n", toggle.c_str());
-    for (const auto& toggle : window.blankToggles) std::printf("blank: %s\n", toggle.c_str());
-    return window.missing.empty() ? 0 : 3;
-}
 
 // A respring reaches the home screen as a signal (the root's killall sends SIGHUP to the pid in
 // /var/run/SpringBoard.pid) or, before iOS 5, as the language-change notification. Either starts it afresh
@@ -115,16 +90,20 @@ int main(int argc, char** argv) {
 
     CLI::App cli{"springboard: the home screen and toggle window stand-in"};
     std::optional<std::string> rootOption;
-    std::string serve = "127.0.0.1:0", renderWhat, theme, out, app, checkTheme;
+    std::string serve = "127.0.0.1:0", app, checkTheme;
+    springboard::RenderRequest renderRequest;
     std::vector<std::string> appArgs;
     bool script = false, verbose = false, openApp = false, json = false;
     cli.add_option("--root", rootOption, "device root folder (or TOGGLEPANE_ROOT)");
     auto* serveOption = cli.add_option("--serve", serve, "serve the browser page at [ADDR:]PORT");
     auto* scriptFlag = cli.add_flag("--script", script, "read commands from standard input instead");
     serveOption->excludes(scriptFlag);
-    auto* renderOption = cli.add_option("--render", renderWhat, "draw \"window\" into a PNG and end");
-    cli.add_option("--theme", theme, "the theme to draw (with --render)");
-    cli.add_option("--out", out, "the PNG file to write (with --render)");
+    auto* renderOption =
+        cli.add_option("--render", renderRequest.what, "draw \"window\" or \"widget\" into a PNG and end");
+    cli.add_option("--theme", renderRequest.theme, "the window's theme (with --render; else the root's)");
+    cli.add_option("--out", renderRequest.out, "the PNG file to write (with --render)");
+    cli.add_option("--scale", renderRequest.scale, "device pixels per point, 1 or 2 (with --render)");
+    cli.add_flag("--landscape", renderRequest.landscape, "the device held sideways (with --render)");
     renderOption->excludes(scriptFlag);
     auto* checkOption =
         cli.add_option("--check-theme", checkTheme,
@@ -159,12 +138,12 @@ int main(int argc, char** argv) {
             std::fputs(report.text().c_str(), report.found ? stdout : stderr);
         return report.status();
     }
-    if (!renderWhat.empty()) {
-        if (theme.empty() || out.empty()) {
-            std::fprintf(stderr, "springboard: --render needs --theme NAME and --out FILE\n");
+    if (!renderRequest.what.empty()) {
+        if (renderRequest.out.empty()) {
+            std::fprintf(stderr, "springboard: --render needs --out FILE\n");
             return 2;
         }
-        return render(renderWhat, theme, out);
+        return springboard::runRender(renderRequest);
     }
 
     std::string address;

@@ -1,7 +1,9 @@
 // The toggle window of any installed theme drawn into a picture without a browser, for theme authors: the
 // theme's own images only (no fallback), what the theme lacks listed, the toggles of the device root's
-// configuration (or, when none is enabled, the installed ones) in their current state. Texts are not drawn.
+// configuration (or, when none is enabled, the installed ones) in their current state, drawn as the page
+// draws them (page_paint.h), texts included.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,13 @@ struct RenderedWindow {
     std::vector<std::string> blankToggles;     // toggles no theme has pictures for
 };
 
-RenderedWindow renderWindow(const std::string& theme, const HomeState& state);
+struct RenderOptions {
+    int scale = 1;                       // device pixels per point: 1, or 2 for a Retina screen
+    std::optional<int> screenHeight;     // the screen's height as the device is held (the window's limit)
+    std::vector<std::string> infoLines;  // the window's info row
+};
 
-// Draws a layout's pictures in order; arrows and panels in `accent`.
-Bitmap drawLayout(const WindowLayout& layout, Pixel accent);
+RenderedWindow renderWindow(const std::string& theme, const HomeState& state,
+                            const RenderOptions& options = {});
 
 }  // namespace springboard

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "contract/folders.h"
+#include "foundation/files.h"
 #include "foundation/strings.h"
+#include "retina_image.h"
 
 namespace springboard {
 namespace {
@@ -57,8 +59,12 @@ json layoutJson(const WindowLayout& layout, int x, int y, const std::vector<std:
                      {"frame", {e.frame.x, e.frame.y, e.frame.w, e.frame.h}},
                      {"text", e.text},
                      {"action", e.action}};
-        if (e.kind == Element::Kind::Image || (e.kind == Element::Kind::Button && !e.image.empty()))
+        if (e.kind == Element::Kind::Image || (e.kind == Element::Kind::Button && !e.image.empty())) {
             item["src"] = fileUrl(e.image);
+            // A Retina screen takes the theme's double-size picture where it has one.
+            if (auto doubled = web::doubleSizeName(e.image); doubled && foundation::files::exists(*doubled))
+                item["src2x"] = fileUrl(*doubled);
+        }
         if (e.id.rfind("toggle:", 0) == 0) {
             item["on"] = e.on;
             item["hold"] = showsHold(e, holdShown);

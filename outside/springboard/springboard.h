@@ -53,6 +53,8 @@ class SpringBoard {
     // The window's layout now (also what the PNG renderer draws); nullopt while it is closed.
     std::optional<WindowLayout> windowLayout() const;
     std::optional<WindowLayout> widgetLayout() const;
+    // The window's info row: the device's name, its addresses, the free space.
+    std::vector<std::string> infoLines() const;
 
     // Re-reads the shown toggles' states; true when something changed. Run by a timer while a window shows.
     bool refreshToggleStates();
@@ -91,7 +93,6 @@ class SpringBoard {
     void startPolling();
     void stopPolling();
     int iconPages() const;
-    std::vector<std::string> infoLines() const;
     // The toggles of `toggles` that show the hold indicator ("Shows Hold Icons").
     std::vector<std::string> holdShown(const std::vector<Toggle>& toggles) const;
     const Toggle* findToggle(const std::string& name) const;

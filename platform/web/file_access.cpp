@@ -112,6 +112,7 @@ std::string contentTypeFor(std::string_view path) {
         {"gif", "image/gif"},
         {"ico", "image/x-icon"},
         {"svg", "image/svg+xml"},
+        {"ttf", "font/ttf"},
         {"html", "text/html; charset=utf-8"},
         {"htm", "text/html; charset=utf-8"},
         {"css", "text/css; charset=utf-8"},

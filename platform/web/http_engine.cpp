@@ -20,11 +20,12 @@ using Clock = std::chrono::steady_clock;
 using httplib::Request;
 using httplib::Response;
 
-// Policy of the page: its own scripts and styles only; images from the server itself. Inline styles are
-// allowed because web-view content drawn in a srcdoc frame inherits this policy.
+// Policy of the page: its own scripts, styles and fonts only; images from the server itself. Inline styles
+// are allowed because web-view content drawn in a srcdoc frame inherits this policy.
 constexpr const char* kPagePolicy =
     "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
-    "connect-src 'self'; frame-src 'self'; base-uri 'self' http: https:; form-action 'none'; frame-ancestors "
+    "font-src 'self'; connect-src 'self'; frame-src 'self'; base-uri 'self' http: https:; form-action "
+    "'none'; frame-ancestors "
     "'none'";
 // Files from the device root are never a document of the page's origin, even when opened directly.
 constexpr const char* kFilePolicy =
@@ -245,7 +246,7 @@ void Engine::install() {
         res.set_content(file->bytes.data(), file->bytes.size(), file->contentType);
     };
     http_.Get("/", [serveAsset](const Request&, Response& res) { serveAsset("index.html", res); });
-    http_.Get(R"(/([a-z_]+\.(js|css|png|svg)))",
+    http_.Get(R"(/([a-z_]+\.(js|css|png|svg|ttf)))",
               [serveAsset](const Request& req, Response& res) { serveAsset(req.matches[1].str(), res); });
     http_.Get("/snapshot", [this](const Request&, Response& res) {
         auto snap = onMain<std::string>([this] { return dumpJson(forPage(setup_.snapshot())); });

@@ -104,6 +104,7 @@ function drawElement(item) {
       const img = el('img');
       img.alt = item.text || '';
       img.src = item.src;
+      if (item.src2x) img.srcset = `${item.src} 1x, ${item.src2x} 2x`;
       img.draggable = false;
       img.onerror = () => img.remove();  // a picture that does not load leaves a blank place
       e.append(img);

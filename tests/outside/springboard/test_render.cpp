@@ -5,6 +5,7 @@
 
 #include "bitmap.h"
 #include "foundation/files.h"
+#include "page_paint.h"
 #include "render.h"
 #include "support/temp_root.h"
 
@@ -31,7 +32,7 @@ int checkImages(const springboard::RenderedWindow& window) {
         if (!image) continue;
         springboard::WindowLayout below = window.layout;
         below.elements.resize(i);
-        const Bitmap under = springboard::drawLayout(below, {80, 100, 130, 255});
+        const Bitmap under = springboard::PagePainter(springboard::Surface::Window, 1).paint(below);
         bool found = false;
         for (int minimum : {255, 100}) {
             for (int y = 0; y < e.frame.h && !found; y += 3) {
@@ -79,7 +80,7 @@ TEST(RenderWindow, EveryBundledThemesPictureHoldsItsImagesWhereTheLayoutPutsThem
         EXPECT_EQ(window.picture.height(), 10 + contract::window::backgroundHeight(2));
         // background, close, 5 toggles, 3 empty places, slider, 5 buttons (less what the theme lacks)
         EXPECT_EQ(checkImages(window), 16 - int(window.missing.size())) << theme;
-        // The arrow in the colour of the background's frame.
+        // The arrow, drawn over what lies beside the window.
         EXPECT_EQ(window.picture.at(160, 3).a, 255);
         ++themes;
     }
