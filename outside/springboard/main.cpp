@@ -1,5 +1,6 @@
 // springboard [--root DIR] [--serve [ADDR:]PORT | --script] [--app PROGRAM [--app-arg ARG]...] [--verbose]
 // springboard [--root DIR] --render window --theme NAME --out FILE.png
+// springboard [--root DIR] --render gallery --out FOLDER
 // springboard [--root DIR] --check-theme NAME|FOLDER [--json]
 // The home screen and toggle window stand-in: shows what the settings application configured, as a device's
 // home screen would after a respring, in a browser tab or from standard input; or draws a theme's window.
@@ -20,6 +21,7 @@
 #include "foundation/notify.h"
 #include "foundation/runloop.h"
 #include "foundation/strings.h"
+#include "gallery.h"
 #include "launcher.h"
 #include "page_assets.h"
 #include "reaper.h"
@@ -54,9 +56,20 @@ class PidFile {
     static std::string text() { return std::to_string(::getpid()) + "\n"; }
 };
 
+int renderGallery(const std::string& folder) {
+    auto written = springboard::writeGallery(folder, springboard::HomeState::load());
+    if (!written) {
+        std::fprintf(stderr, "springboard: %s\n", written.error().message().c_str());
+        return 1;
+    }
+    for (const std::string& name : *written) std::printf("%s/%s\n", folder.c_str(), name.c_str());
+    return 0;
+}
+
 int render(const std::string& what, const std::string& theme, const std::string& out) {
+    if (what == "gallery") return renderGallery(out);
     if (what != "window") {
-        std::fprintf(stderr, "springboard: --render knows only \"window\"\n");
+        std::fprintf(stderr, "springboard: --render knows only \"window\" and \"gallery\"\n");
         return 2;
     }
     if (!springboard::isPlainName(theme) ||
@@ -121,9 +134,10 @@ int main(int argc, char** argv) {
     auto* serveOption = cli.add_option("--serve", serve, "serve the browser page at [ADDR:]PORT");
     auto* scriptFlag = cli.add_flag("--script", script, "read commands from standard input instead");
     serveOption->excludes(scriptFlag);
-    auto* renderOption = cli.add_option("--render", renderWhat, "draw \"window\" into a PNG and end");
+    auto* renderOption = cli.add_option("--render", renderWhat,
+                                        "draw \"window\" into a PNG, or \"gallery\" into a folder, and end");
     cli.add_option("--theme", theme, "the theme to draw (with --render)");
-    cli.add_option("--out", out, "the PNG file to write (with --render)");
+    cli.add_option("--out", out, "the PNG file (or the gallery's folder) to write (with --render)");
     renderOption->excludes(scriptFlag);
     auto* checkOption =
         cli.add_option("--check-theme", checkTheme,
@@ -159,8 +173,8 @@ int main(int argc, char** argv) {
         return report.status();
     }
     if (!renderWhat.empty()) {
-        if (theme.empty() || out.empty()) {
-            std::fprintf(stderr, "springboard: --render needs --theme NAME and --out FILE\n");
+        if (out.empty() || (theme.empty() && renderWhat != "gallery")) {
+            std::fprintf(stderr, "springboard: --render needs --out (and --theme NAME for a window)\n");
             return 2;
         }
         return render(renderWhat, theme, out);
@@ -191,6 +205,10 @@ int main(int argc, char** argv) {
         const web::Asset* asset = springboard::findPageAsset(name);
         if (!asset) return std::nullopt;
         return asset->bytes;
+    };
+    options.pages = [](std::string_view name) -> std::optional<std::string> {
+        if (name != "gallery") return std::nullopt;
+        return springboard::servedGallery(springboard::HomeState::load());
     };
     web::Server server(
         options, [&board] { return board.scene(); },
