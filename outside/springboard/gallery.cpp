@@ -57,10 +57,11 @@ std::string card(const GalleryEntry& entry, const std::string& picture) {
     const nlohmann::json checked = entry.report.json();
     std::string out = "<section class=\"theme " + std::string(standing(entry.report)) + "\" data-theme=\"" +
                       escaped(entry.theme) + "\">\n<h2>" + escaped(entry.theme) + "</h2>\n";
-    out += "<p class=\"verdict\">" + escaped(entry.report.verdict()) + "</p>\n";
+    // The picture first, so the windows line up however long a verdict runs.
     out += "<img src=\"" + escaped(picture) + "\" width=\"" + std::to_string(entry.window.picture.width()) +
            "\" height=\"" + std::to_string(entry.window.picture.height()) + "\" alt=\"The window in " +
            escaped(entry.theme) + "\">\n";
+    out += "<p class=\"verdict\">" + escaped(entry.report.verdict()) + "</p>\n";
     if (entry.report.problems.empty()) return out + "<p class=\"none\">Nothing to mend.</p>\n</section>\n";
     out += "<ul>\n";
     for (const auto& problem : checked["problems"])
