@@ -1,5 +1,6 @@
 // springboard [--root DIR] [--serve [ADDR:]PORT | --script] [--app PROGRAM [--app-arg ARG]...] [--verbose]
 // springboard [--root DIR] --render window|widget [--theme NAME] [--scale 1|2] [--landscape] --out FILE.png
+// springboard [--root DIR] --render gallery --out FOLDER
 // springboard [--root DIR] --check-theme NAME|FOLDER [--json]
 // The home screen and toggle window stand-in: shows what the settings application configured, as a device's
 // home screen would after a respring, in a browser tab or from standard input; or draws a theme's window.
@@ -22,6 +23,7 @@
 #include "foundation/runloop.h"
 #include "foundation/springboard_services.h"
 #include "foundation/strings.h"
+#include "gallery.h"
 #include "launcher.h"
 #include "page_assets.h"
 #include "reaper.h"
@@ -99,9 +101,11 @@ int main(int argc, char** argv) {
     auto* scriptFlag = cli.add_flag("--script", script, "read commands from standard input instead");
     serveOption->excludes(scriptFlag);
     auto* renderOption =
-        cli.add_option("--render", renderRequest.what, "draw \"window\" or \"widget\" into a PNG and end");
+        cli.add_option("--render", renderRequest.what,
+                       "draw \"window\" or \"widget\" into a PNG, or \"gallery\" into a folder, and end");
     cli.add_option("--theme", renderRequest.theme, "the window's theme (with --render; else the root's)");
-    cli.add_option("--out", renderRequest.out, "the PNG file to write (with --render)");
+    cli.add_option("--out", renderRequest.out,
+                   "the PNG file (or the gallery's folder) to write (with --render)");
     cli.add_option("--scale", renderRequest.scale, "device pixels per point, 1 or 2 (with --render)");
     cli.add_flag("--landscape", renderRequest.landscape, "the device held sideways (with --render)");
     renderOption->excludes(scriptFlag);
@@ -140,7 +144,7 @@ int main(int argc, char** argv) {
     }
     if (!renderRequest.what.empty()) {
         if (renderRequest.out.empty()) {
-            std::fprintf(stderr, "springboard: --render needs --out FILE\n");
+            std::fprintf(stderr, "springboard: --render needs --out FILE (a folder for the gallery)\n");
             return 2;
         }
         return springboard::runRender(renderRequest);
@@ -175,6 +179,10 @@ int main(int argc, char** argv) {
     // Each scene is numbered as the main thread makes it: a tap's answer can reach the page after a newer
     // scene the event stream brought (the daemon answering at once), and the page keeps the newer one.
     std::uint64_t scenes = 0;
+    options.pages = [](std::string_view name) -> std::optional<std::string> {
+        if (name != "gallery") return std::nullopt;
+        return springboard::servedGallery(springboard::HomeState::load());
+    };
     web::Server server(
         options,
         [&board, &scenes] {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/files.h"
+#include "gallery.h"
 #include "render.h"
 #include "theme.h"
 #include "widget_render.h"
@@ -20,12 +21,24 @@ int writePicture(const Bitmap& picture, const std::string& out) {
     return 0;
 }
 
+// Every installed theme's window beside its check, as a page and its pictures in one folder.
+int writeGalleryFolder(const std::string& folder) {
+    auto written = writeGallery(folder, HomeState::load());
+    if (!written) {
+        std::fprintf(stderr, "springboard: %s\n", written.error().message().c_str());
+        return 1;
+    }
+    for (const std::string& name : *written) std::printf("%s/%s\n", folder.c_str(), name.c_str());
+    return 0;
+}
+
 }  // namespace
 
 // Without a theme: what the root's home screen shows. With one: that theme's own pictures, for its author.
 int runRender(const RenderRequest& request) {
+    if (request.what == "gallery") return writeGalleryFolder(request.out);
     if (request.what != "window" && request.what != "widget") {
-        std::fprintf(stderr, "springboard: --render knows only \"window\" and \"widget\"\n");
+        std::fprintf(stderr, "springboard: --render knows only \"window\", \"widget\" and \"gallery\"\n");
         return 2;
     }
     if (request.scale != 1 && request.scale != 2) {

@@ -6,9 +6,9 @@
 namespace springboard {
 
 struct RenderRequest {
-    std::string what;   // "window" or "widget"
+    std::string what;   // "window", "widget" or "gallery"
     std::string theme;  // the window's theme; "" draws what the root's home screen shows
-    std::string out;    // the PNG file (a real path)
+    std::string out;    // the PNG file, or the gallery's folder (a real path)
     int scale = 1;
     bool landscape = false;
 };

@@ -195,17 +195,18 @@ int ThemeReport::status() const {
     return problems.empty() ? 0 : 4;
 }
 
+std::string ThemeReport::verdict() const {
+    if (!found) return "no theme named \"" + theme + "\" is installed";
+    if (!complete()) return "theme " + theme + " is incomplete: the application refuses it";
+    if (problems.empty()) return "theme " + theme + " is complete";
+    return "theme " + theme + " is complete, with " + std::to_string(problems.size()) + " problem(s)";
+}
+
 std::string ThemeReport::text() const {
-    if (!found) return "no theme named \"" + theme + "\" is installed\n";
     std::string out;
-    for (const ThemeProblem& p : problems) out += p.message + "\n";
-    if (!complete())
-        out += "theme " + theme + " is incomplete: the application refuses it\n";
-    else if (problems.empty())
-        out += "theme " + theme + " is complete\n";
-    else
-        out += "theme " + theme + " is complete, with " + std::to_string(problems.size()) + " problem(s)\n";
-    return out;
+    if (found)
+        for (const ThemeProblem& p : problems) out += p.message + "\n";
+    return out + verdict() + "\n";
 }
 
 nlohmann::json ThemeReport::json() const {

@@ -27,6 +27,8 @@ struct ThemeReport {
     // Exit status: 0 complete with no problems, 3 the application refuses it, 4 complete with problems,
     // 1 no such theme.
     int status() const;
+    // The last line of text(), without its newline: "theme NAME is complete" and its two other forms.
+    std::string verdict() const;
     std::string text() const;
     nlohmann::json json() const;
 };

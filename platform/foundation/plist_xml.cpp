@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "foundation/plist_formats.h"
+#include "foundation/strings.h"
 
 namespace foundation::plist::detail {
 
@@ -166,19 +167,6 @@ void appendText(std::string_view text, std::string* out) {
     }
 }
 
-void appendBase64(const std::vector<std::uint8_t>& bytes, std::string* out) {
-    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::uint32_t n = (std::uint32_t(bytes[i]) << 16) |
-                                (i + 1 < bytes.size() ? std::uint32_t(bytes[i + 1]) << 8 : 0) |
-                                (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-        *out += kDigits[n >> 18];
-        *out += kDigits[(n >> 12) & 63];
-        *out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
-        *out += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
-    }
-}
-
 void appendReal(double d, std::string* out) {
     if (std::isnan(d)) {
         *out += "nan";
@@ -226,11 +214,13 @@ void appendValue(const Value& value, int depth, std::string* out) {
             appendDate(*value.get<Date>(), out);
             *out += "</date>\n";
             return;
-        case Kind::Data:
+        case Kind::Data: {
             *out += "<data>";
-            appendBase64(value.get<Data>()->bytes, out);
+            const auto& bytes = value.get<Data>()->bytes;
+            appendBase64({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, out);
             *out += "</data>\n";
             return;
+        }
         case Kind::Uid:
             *out += "<dict>\n";
             indent(depth + 1, out);

@@ -1,6 +1,7 @@
 #include "foundation/strings.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -109,6 +110,19 @@ std::string percentEncoded(std::string_view text, std::string_view alsoKept) {
         }
     }
     return out;
+}
+
+void appendBase64(std::string_view bytes, std::string* out) {
+    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    auto byte = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(bytes[i])); };
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::uint32_t n = (byte(i) << 16) | (i + 1 < bytes.size() ? byte(i + 1) << 8 : 0) |
+                                (i + 2 < bytes.size() ? byte(i + 2) : 0);
+        *out += kDigits[n >> 18];
+        *out += kDigits[(n >> 12) & 63];
+        *out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
+        *out += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
+    }
 }
 
 }  // namespace foundation

@@ -21,4 +21,7 @@ std::vector<std::string_view> splitSkippingEmpty(std::string_view text, char sep
 // every other byte becomes "%XX".
 std::string percentEncoded(std::string_view text, std::string_view alsoKept = {});
 
+// Standard base64 with "=" padding, appended to `out`.
+void appendBase64(std::string_view bytes, std::string* out);
+
 }  // namespace foundation

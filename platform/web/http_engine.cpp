@@ -83,6 +83,7 @@ class Engine final : public HttpEngine {
     bool admit(const Request& req, Response& res);
     void serveEvents(Response& res);
     void handleEvent(const Request& req, Response& res);
+    void servePage(const std::string& name, Response& res);
 
     EngineSetup setup_;
     std::unique_ptr<HostRules> hosts_;
@@ -262,6 +263,17 @@ void Engine::install() {
         if (reply.status == 200) res.set_header("Content-Security-Policy", kFilePolicy);
         res.set_content(std::move(reply.body), reply.contentType);
     });
+    // Last, so the fixed routes above keep their names.
+    http_.Get(R"(/([a-z_]+))",
+              [this](const Request& req, Response& res) { servePage(req.matches[1].str(), res); });
+}
+
+void Engine::servePage(const std::string& name, Response& res) {
+    if (!setup_.page) return sendText(res, 404, "not found");
+    auto page = onMain<std::optional<std::string>>([this, name] { return setup_.page(name); });
+    if (!page) return sendText(res, 503, "the application did not answer");
+    if (!*page) return sendText(res, 404, "not found");
+    res.set_content(std::move(**page), "text/html; charset=utf-8");
 }
 
 foundation::Result<int> Engine::start() {

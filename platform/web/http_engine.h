@@ -30,6 +30,8 @@ struct EngineSetup {
     std::function<std::string(const nlohmann::json& event)> dispatch;  // main thread
     std::function<std::optional<PageFile>(std::string_view name)> pageFile;  // any thread
     std::function<FileReply(std::string_view devicePath)> readFile;          // any thread
+    // A page the program makes when asked, by name ("gallery" for "/gallery"): HTML, or nullopt. Main thread.
+    std::function<std::optional<std::string>(std::string_view name)> page;
 };
 
 class HttpEngine {

@@ -86,6 +86,7 @@ EngineSetup Server::Impl::setup(const std::string& address) const {
         if (!bytes) return std::nullopt;
         return PageFile{*bytes, contentTypeFor(name)};
     };
+    setup.page = options.pages;
     setup.readFile = [files = files](std::string_view devicePath) {
         return readWithDoubleSizeFallback(*files, devicePath);
     };

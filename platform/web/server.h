@@ -44,6 +44,9 @@ class Server {
         double mainThreadTimeout = 10;  // seconds a request waits for the main thread before a 503
         // The page's files by name ("index.html", "app.js"); empty: the application's own page (assets/).
         std::function<std::optional<std::string_view>(std::string_view name)> assets;
+        // Pages the program makes when asked, served at "/NAME" as HTML ("gallery" for "/gallery"), nullopt
+        // for a name it does not make; called on the main thread, like the snapshot.
+        std::function<std::optional<std::string>(std::string_view name)> pages;
     };
 
     // Draws what `snapshot` returns and hands events to `dispatch` (which answers "" or why the event was

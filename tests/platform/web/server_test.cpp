@@ -44,6 +44,11 @@ class ServerTest : public ::testing::Test {
         options.deviceRoot = root_.string();
         options.extraFileRoots = {(base_ / "bundle").string()};
         options.post = [this](std::function<void()> task) { loop_.post(std::move(task)); };
+        options.pages = [this](std::string_view name) -> std::optional<std::string> {
+            EXPECT_EQ(std::this_thread::get_id(), loopThread_.get_id());
+            if (name != "gallery") return std::nullopt;
+            return "<p>made at " + std::to_string(seq_.load()) + "</p>";
+        };
         server_ = std::make_unique<web::Server>(
             options,
             [this] {
@@ -141,6 +146,21 @@ TEST_F(ServerTest, TheUrlTokenBecomesAStrictHttpOnlyCookie) {
         0u);
     EXPECT_EQ(client().Get("/app.css", withToken())->get_header_value("Content-Type").rfind("text/css", 0),
               0u);
+}
+
+// A page the program makes is made on the main thread on each request, behind the same token; the fixed
+// routes keep their meaning.
+TEST_F(ServerTest, ProgramPagesAreMadeOnTheMainThreadWhenAsked) {
+    auto page = client().Get("/gallery", withToken());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->body, "<p>made at 1</p>");
+    EXPECT_EQ(page->get_header_value("Content-Type").rfind("text/html", 0), 0u);
+    ++seq_;
+    EXPECT_EQ(client().Get("/gallery", withToken())->body, "<p>made at 2</p>");
+    EXPECT_EQ(client().Get("/gallery")->status, 403);
+    EXPECT_EQ(client().Get("/nothing", withToken())->status, 404);
+    EXPECT_EQ(client().Get("/snapshot", withToken())->get_header_value("Content-Type"), "application/json");
 }
 
 TEST_F(ServerTest, ForeignHostsAreRefusedEvenWithTheToken) {
