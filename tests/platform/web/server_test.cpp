@@ -160,7 +160,8 @@ TEST_F(ServerTest, ProgramPagesAreMadeOnTheMainThreadWhenAsked) {
     EXPECT_EQ(client().Get("/gallery", withToken())->body, "<p>made at 2</p>");
     EXPECT_EQ(client().Get("/gallery")->status, 403);
     EXPECT_EQ(client().Get("/nothing", withToken())->status, 404);
-    EXPECT_EQ(client().Get("/snapshot", withToken())->get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(client().Get("/snapshot", withToken())->get_header_value("Content-Type"),
+              "application/json; charset=utf-8");
 }
 
 TEST_F(ServerTest, ForeignHostsAreRefusedEvenWithTheToken) {
