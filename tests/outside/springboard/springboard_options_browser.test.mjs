@@ -38,6 +38,8 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
   await page.locator('#open-window').click();
   const wifi = page.locator('#window [data-id="toggle:Wi-Fi"]');
   await wifi.waitFor();
+  // The window slides down as it opens: measure where it comes to rest.
+  await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
   const bar = await page.locator('#callbar').boundingBox();
   const frame = await page.locator('#window .frame').boundingBox();
   check(frame.y >= bar.y + bar.height - 1, 'the window hangs below the in-call bar');
