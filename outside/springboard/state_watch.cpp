@@ -7,13 +7,14 @@
 #include <string>
 
 #include "foundation/runloop.h"
+#include "foundation/standins.h"
 
 namespace springboard {
 namespace {
 
 // Where the stand-in commands leave the states the daemon's toggles show; the last two are made by the
 // first command that needs them, so their parents are watched for their creation too.
-constexpr const char* kFolders[] = {"/tmp", "/var/run", "/var/run/ifconfig"};
+constexpr const char* kFolders[] = {"/tmp", "/var/run", foundation::standins::kInterfacesFolder};
 constexpr uint32_t kChanges =
     IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_CLOSE_WRITE | IN_ONLYDIR;
 

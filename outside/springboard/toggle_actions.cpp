@@ -5,6 +5,7 @@
 #include "foundation/log.h"
 #include "foundation/notify.h"
 #include "foundation/plist.h"
+#include "foundation/standins.h"
 
 namespace springboard {
 namespace {
@@ -13,8 +14,6 @@ namespace plist = foundation::plist;
 namespace files = foundation::files;
 namespace daemon = contract::daemon;
 
-constexpr const char* kWifiState = "/var/run/ifconfig/en0";
-constexpr const char* kEdgeState = "/var/run/edge";
 constexpr const char* kSshMarker = contract::daemon::kSshOffMarker;
 
 bool startsWith(const std::string& text, const std::string& prefix) {
@@ -57,7 +56,7 @@ std::string holdPageOf(const std::string& toggle) {
 }  // namespace
 
 bool wifiIsUp() {
-    return firstWord(kWifiState) == "up";
+    return firstWord(foundation::standins::interfaceState("en0")) == "up";
 }
 
 ToggleBehaviour behaviourOf(const Toggle& toggle) {
@@ -99,7 +98,7 @@ bool toggleIsOn(const Toggle& toggle) {
         case ToggleBehaviour::Source::Wifi:
             return wifiIsUp();
         case ToggleBehaviour::Source::Edge:
-            return firstWord(kEdgeState) == "on";
+            return firstWord(foundation::standins::kEdgeState) == "on";
         case ToggleBehaviour::Source::Ssh:
             return !files::exists(kSshMarker);
         case ToggleBehaviour::Source::OwnFile:

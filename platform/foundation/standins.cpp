@@ -16,8 +16,6 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-constexpr const char* kEdgeState = "/var/run/edge";
-constexpr const char* kInterfaces = "/var/run/ifconfig";
 constexpr const char* kLoadedJobs = "/var/run/launchd/loaded";
 
 // Writes a state file whole, through the file layer; false (with the reason in err) when it could not be.
@@ -57,7 +55,7 @@ int edge(const Args& args, Output& output) {
 }
 
 void showInterface(const std::string& name, Output& output) {
-    Result<std::string> state = readState(std::string(kInterfaces) + "/" + name);
+    Result<std::string> state = readState(interfaceState(name));
     if (state && *state == "up\n") {
         output.out += name + ": flags=8863<UP,BROADCAST,SMART,RUNNING,SIMPLEX,MULTICAST> mtu 1500\n";
     } else {
@@ -80,7 +78,7 @@ int ifconfig(const Args& args, Output& output) {
         return 0;
     }
     if (args.size() == 3 && (args[2] == "up" || args[2] == "down"))
-        return saveState(std::string(kInterfaces) + "/" + name, args[2] + "\n", output) ? 0 : 1;
+        return saveState(interfaceState(name), args[2] + "\n", output) ? 0 : 1;
     output.err += "ifconfig: only 'up' and 'down' are understood here\n";
     return 1;
 }

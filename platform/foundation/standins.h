@@ -10,6 +10,15 @@
 
 namespace foundation::standins {
 
+// Where the commands leave their state, for whoever shows it (the home screen's toggles).
+inline constexpr const char* kEdgeState = "/var/run/edge";
+inline constexpr const char* kInterfacesFolder = "/var/run/ifconfig";
+
+// "/var/run/ifconfig/<interface>": "up" or "down".
+inline std::string interfaceState(std::string_view name) {
+    return std::string(kInterfacesFolder) + "/" + std::string(name);
+}
+
 struct Output {
     std::string out;  // what the command prints for its user ("edge" alone prints the state)
     std::string err;  // what it says about a failure
