@@ -2,6 +2,8 @@
 #include "web/http_engine.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -283,6 +285,10 @@ foundation::Result<int> Engine::start() {
         // server bind a port that one already listens on, and the two would share its connections.
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        // The library writes an answer's headers and body (and each chunk of the event stream) separately:
+        // with Nagle's algorithm the body then waits for the browser's delayed acknowledgement of the
+        // headers, up to 40 ms. Accepted connections inherit the option from the listening socket.
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         listenSocket_ = sock;
     });
     const std::string& address = setup_.address;
