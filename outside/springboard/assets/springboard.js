@@ -59,6 +59,7 @@ function bars(count, filled) {
 
 function drawStatus(status) {
   const bar = $('statusbar');
+  if (unchanged(bar, status)) return;
   const left = el('span', 'left'), centre = el('span', 'centre', status.time), right = el('span', 'right');
   if (status.airplane) left.append(el('span', 'airplane', '\u2708'));
   if (status.signal) left.append(status.signal.numeric ? el('b', 'num', String(status.signal.value)) : bars(5, status.signal.bars));
@@ -81,19 +82,19 @@ function drawStatus(status) {
 
 function drawHome(scene) {
   const pages = $('pages');
-  const grid = el('div', 'grid');
-  for (const icon of scene.pages[scene.page] || []) grid.append(iconTile(icon, 'icon'));
-  pages.replaceChildren(grid);
+  let grid = pages.firstElementChild;
+  if (!grid) pages.append((grid = el('div', 'grid')));
+  syncKeyed(grid, scene.pages[scene.page] || [], (icon) => iconTile(icon, 'icon'));
   const dots = $('dots');
-  dots.replaceChildren();
-  scene.pages.forEach((_, i) => {
-    const dot = el('button', i === scene.page ? 'dot current' : 'dot');
-    dot.title = `Page ${i + 1}`;
-    dot.onclick = () => send({type: 'page', page: i});
-    dots.append(dot);
-  });
-  const dock = $('dock');
-  dock.replaceChildren(...scene.dock.map((icon) => iconTile(icon, 'icon')));
+  if (!unchanged(dots, [scene.pages.length, scene.page])) {
+    dots.replaceChildren(...scene.pages.map((_, i) => {
+      const dot = el('button', i === scene.page ? 'dot current' : 'dot');
+      dot.title = `Page ${i + 1}`;
+      dot.onclick = () => send({type: 'page', page: i});
+      return dot;
+    }));
+  }
+  syncKeyed($('dock'), scene.dock, (icon) => iconTile(icon, 'icon'));
 }
 
 function drawElement(item) {
@@ -167,16 +168,19 @@ function drawWindow(scene) {
     page.windowKey = null;
     return;
   }
-  const frame = el('div', 'frame');
-  frame.dataset.theme = win.theme;
-  place(frame, win.frame);
-  for (const item of win.elements) frame.append(drawElement(item));
   const key = `${scene.boot}:${win.theme}`;
-  // The slide only when the window opens, not on every redraw while it is open.
-  if (page.windowKey !== key && win.animated) frame.classList.add('slide');
+  let frame = host.firstElementChild;
+  if (page.windowKey !== key || !frame) {
+    frame = el('div', 'frame');
+    frame.dataset.theme = win.theme;
+    // The slide only when the window opens, not on every redraw while it is open.
+    if (win.animated) frame.classList.add('slide');
+    host.replaceChildren(frame);
+  }
   page.windowKey = key;
+  place(frame, win.frame);
+  syncKeyed(frame, win.elements, drawElement);
   host.className = 'open';
-  host.replaceChildren(frame);
 }
 
 function drawCentre(scene) {
@@ -187,15 +191,45 @@ function drawCentre(scene) {
     return;
   }
   centre.className = 'open';
-  const head = el('div', 'nc-head', 'Notifications');
-  const widget = el('div', 'widget');
-  widget.dataset.theme = scene.widget.theme;
+  let widget = centre.querySelector('.widget');
+  if (!widget || widget.dataset.theme !== scene.widget.theme) {
+    const head = el('div', 'nc-head', 'Notifications');
+    widget = el('div', 'widget');
+    widget.dataset.theme = scene.widget.theme;
+    const grabber = el('button', 'grabber');
+    grabber.title = 'Close';
+    grabber.onclick = () => send({type: 'close'});
+    centre.replaceChildren(head, widget, grabber);
+  }
   place(widget, scene.widget.frame);
-  for (const item of scene.widget.elements) widget.append(drawElement(item));
-  const grabber = el('button', 'grabber');
-  grabber.title = 'Close';
-  grabber.onclick = () => send({type: 'close'});
-  centre.replaceChildren(head, widget, grabber);
+  syncKeyed(widget, scene.widget.elements, drawElement);
+}
+
+// Whether `what` is what `e` last showed (and notes it as shown): a part of the scene that did not change
+// keeps its elements, so a tap redraws only what it changed and the browser repaints only that.
+function unchanged(e, what) {
+  const key = JSON.stringify(what);
+  if (e.dataset.drawn === key) return true;
+  e.dataset.drawn = key;
+  return false;
+}
+
+// Makes `parent`'s children the elements of `items` in their order, keeping the element of every item that
+// did not change since it was drawn and making the others with `build`.
+function syncKeyed(parent, items, build) {
+  const old = new Map();
+  for (const child of parent.children) old.set(child.dataset.id, child);
+  items.forEach((item, i) => {
+    const key = JSON.stringify(item);
+    let e = old.get(item.id);
+    old.delete(item.id);  // a second item of the same id gets its own element
+    if (!e || e.dataset.drawn !== key) {
+      e = build(item);
+      e.dataset.drawn = key;
+    }
+    if (parent.children[i] !== e) parent.insertBefore(e, parent.children[i] || null);
+  });
+  while (parent.children.length > items.length) parent.lastElementChild.remove();
 }
 
 function draw(scene) {

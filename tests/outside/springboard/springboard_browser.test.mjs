@@ -124,10 +124,15 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
   const sshImage = page.locator('#window [data-id="toggle:SSH"] img');
   await page.waitForFunction(() => document.querySelector('#window [data-id="toggle:SSH"]')?.dataset.on === 'off');
   check((await sshImage.getAttribute('src')).endsWith('Midnight/SSH/off.png'), 'SSH shows off (no sshd loaded)');
+  // Everything on the screen is marked before the tap: what the tap did not change keeps its element.
+  await page.evaluate(() => { for (const e of document.querySelectorAll('#screen *')) e.drawnBefore = true; });
   await page.locator('#window [data-id="toggle:SSH"]').click();
   await page.waitForFunction(() => document.querySelector('#window [data-id="toggle:SSH"] img')?.src.endsWith('SSH/on.png'));
   check(commandLog().includes('launchctl load -w /Library/LaunchDaemons/com.openssh.sshd.plist'),
         'tapping SSH ran the daemon\'s SSH command');
+  const redrawn = await page.evaluate(() => [...document.querySelectorAll('#window [data-id], #pages [data-id], #dock [data-id]')]
+    .filter((e) => !e.drawnBefore).map((e) => e.dataset.id || e.className));
+  check(redrawn.join() === 'toggle:SSH', `the tap redrew the SSH toggle and nothing else (${redrawn})`);
   await shot('springboard-window-ssh-on');
   await page.locator('#window [data-id="button:close"]').click();
   await frame.waitFor({state: 'detached'});
