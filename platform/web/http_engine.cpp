@@ -2,8 +2,6 @@
 #include "web/http_engine.h"
 
 #include <httplib.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -12,6 +10,7 @@
 #include <thread>
 
 #include "connections.h"
+#include "foundation/listen_socket.h"
 #include "security.h"
 #include "web/server.h"
 
@@ -281,14 +280,7 @@ void Engine::servePage(const std::string& name, Response& res) {
 foundation::Result<int> Engine::start() {
     install();
     http_.set_socket_options([this](socket_t sock) {
-        // Reuse of an address in TIME_WAIT only: the library's default (SO_REUSEPORT) would let a second
-        // server bind a port that one already listens on, and the two would share its connections.
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        // The library writes an answer's headers and body (and each chunk of the event stream) separately:
-        // with Nagle's algorithm the body then waits for the browser's delayed acknowledgement of the
-        // headers, up to 40 ms. Accepted connections inherit the option from the listening socket.
-        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        foundation::prepareListeningSocket(sock);
         listenSocket_ = sock;
     });
     const std::string& address = setup_.address;

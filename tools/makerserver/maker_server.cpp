@@ -3,10 +3,13 @@
 #include <httplib.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "foundation/listen_socket.h"
 
 namespace makerserver {
 namespace {
@@ -250,12 +253,14 @@ foundation::Result<void> MakerServer::start() {
         response.set_content("ok\n", "text/plain");
     });
     http.new_task_queue = [] { return new httplib::ThreadPool(4); };
+    http.set_socket_options([](socket_t sock) { foundation::prepareListeningSocket(sock); });
+    errno = 0;
     int bound = options_.port == 0
                     ? http.bind_to_any_port(options_.address)
                     : (http.bind_to_port(options_.address, options_.port) ? options_.port : -1);
     if (bound < 0)
-        return foundation::Error::make(
-            foundation::ErrorCode::IO, "",
+        return foundation::Error(
+            foundation::ErrorCode::IO, errno, "",
             "cannot listen on " + options_.address + ":" + std::to_string(options_.port));
     port_ = bound;
     impl.thread = std::thread([&http] { http.listen_after_bind(); });

@@ -2,6 +2,8 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -68,6 +70,21 @@ TEST(MakerServer, RefusesAnAddressOtherThanLoopback) {
     options.address = "0.0.0.0";
     makerserver::MakerServer server(options);
     EXPECT_FALSE(server.start());
+}
+
+// A port another server listens on is refused, with the reason: two servers never share one port.
+TEST(MakerServer, APortInUseIsRefusedWithItsReason) {
+    makerserver::MakerServer first{{}};
+    ASSERT_TRUE(first.start());
+    makerserver::MakerServer::Options options;
+    options.port = first.port();
+    makerserver::MakerServer second(options);
+    foundation::Result<void> started = second.start();
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().sysErrno, EADDRINUSE);
+    EXPECT_EQ(started.error().message(), "cannot listen on 127.0.0.1:" + std::to_string(first.port()) + " (" +
+                                             std::strerror(EADDRINUSE) + ")");
+    first.stop();
 }
 
 TEST(MakerServer, ChangeLogComesFromTheDocumentRoot) {
