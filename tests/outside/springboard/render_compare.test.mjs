@@ -126,7 +126,7 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
     #wallpaper, #pages, #dots, #dock, #statusbar, #controls, #home, #notice, #toast, #lock, .nc-head, .grabber {
       visibility: hidden !important; }
     #screen, #window.open { overflow: visible !important; }
-    #window.open { background: none !important; } #window .frame { filter: none !important; }`});
+    #window.open { background: none !important; } #window .frame > * { filter: none !important; }`});
   // The page's own buttons, pressed as a script would (they are hidden: below a tall window they would show).
   const press = (id) => page.evaluate((i) => document.getElementById(i).click(), id);
   let landscape = false;
