@@ -6,7 +6,7 @@
 //
 // Exits 77 when chromium or playwright-core (npm ci in tests/e2e) is missing.
 import {spawn} from 'node:child_process';
-import {mkdtempSync, rmSync} from 'node:fs';
+import {existsSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
@@ -27,6 +27,20 @@ const context = await browser.chromium.launchPersistentContext(join(work, 'profi
   executablePath: browser.chromiumPath, headless: true, viewport: {width: 420, height: 760}, reducedMotion: 'reduce',
   args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
 });
+
+// How many of the stand-in commands' lines (each written as the command starts) name en0.
+function commandLines() {
+  const log = join(root, 'var/log/commands.log');
+  return existsSync(log) ? readFileSync(log, 'utf8').split('\n').filter((l) => l.includes('ifconfig en0')).length : 0;
+}
+// Waits (polling, 5 s at most) until `count` en0 commands have started and the interface reads `state`.
+async function daemonDone(count, state) {
+  const file = join(root, 'var/run/ifconfig/en0');
+  for (let waited = 0; waited < 5000; waited += 2) {
+    if (commandLines() >= count && existsSync(file) && readFileSync(file, 'utf8').split(/\s/)[0] === state) return;
+    await new Promise((r) => setTimeout(r, 2));
+  }
+}
 
 function percentile(sorted, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
@@ -75,12 +89,22 @@ try {
     const selector = `#window [data-id="toggle:${toggle}"]`;
     await page.locator(selector).waitFor();
     const times = [];
+    const logged = commandLines();
     for (let i = 0; i < taps; i++) {
       // The picture shown before the tap; the answer is the new picture, loaded.
       const before = await page.locator(`${selector} img`).getAttribute('src');
       const changed = `() => { const img = document.querySelector('${selector} img');
         return img && img.getAttribute('src') !== ${JSON.stringify(before)} ? img : false; }`;
       times.push(await page.evaluate(clickUntil, [selector, '#window', changed]));
+      // The daemon switches Wi-Fi with three commands (up, down, up or the reverse) and the picture follows
+      // each: the first change is the answer, but the next tap waits for the last command's state, or the
+      // home screen would read the interface mid-way and send the same direction again.
+      if (toggle === 'Wi-Fi') {
+        const after = await page.locator(`${selector} img`).getAttribute('src');
+        await daemonDone(logged + 3 * (i + 1), after.endsWith('/on.png') ? 'up' : 'down');
+        await page.waitForFunction(([sel, src]) => document.querySelector(sel)?.getAttribute('src') === src,
+                                   [`${selector} img`, after]);
+      }
     }
     report(`tap ${toggle} to its picture`, times);
   }
