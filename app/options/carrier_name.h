@@ -3,9 +3,11 @@
 #include <optional>
 #include <string>
 
+#include "foundation/springboard_services.h"
+
 namespace togglepane::carrier {
 
-inline constexpr const char* kCarrierKey = "SBFakeCarrier";
+inline constexpr const char* kCarrierKey = foundation::kFakeCarrierKey;
 
 // The stored carrier text; nullopt when the key, the file, or a readable dictionary is absent, or the key
 // holds something other than text.

@@ -7,6 +7,7 @@
 #include "contract/preferences.h"
 #include "foundation/defaults.h"
 #include "foundation/dylib.h"
+#include "foundation/springboard_services.h"
 #include "graphicsservices/graphicsservices.h"
 #include "hosts/hosts_file.h"
 #include "icons/hide_library.h"
@@ -42,11 +43,11 @@ constexpr std::array<Option, 28> kOptions = {{
     {"Disable Window", Kind::FlipWithNotice, prefs::kDisableWindow.name},
     {"Disable Toggles", Kind::Flip, prefs::kDisableNotificationToggles.name},
     {"Separate List", Kind::SeparateList, prefs::kSeparateNotificationToggles.name},
-    {"Numeric Battery", Kind::SpringBoardBool, "SBShowBatteryLevel"},
-    {"Numeric Wi-Fi", Kind::SpringBoardBool, "SBShowRSSI"},
-    {"Numeric GSM", Kind::SpringBoardBool, "SBShowGSMRSSI"},
+    {"Numeric Battery", Kind::SpringBoardBool, foundation::kShowBatteryLevelKey},
+    {"Numeric Wi-Fi", Kind::SpringBoardBool, foundation::kShowRssiKey},
+    {"Numeric GSM", Kind::SpringBoardBool, foundation::kShowGsmRssiKey},
     {"Apple Killswitch", Kind::Killswitch, ""},
-    {"Delete Carrier Name", Kind::DeleteCarrier, "SBFakeCarrier"},
+    {"Delete Carrier Name", Kind::DeleteCarrier, foundation::kFakeCarrierKey},
     {"*Statusbar Date", Kind::Flip, prefs::kEnableDate.name},
     {"*24hour Time Format", Kind::Flip, prefs::k24hrClock.name},
     {"*Statusbar Free Mem", Kind::Flip, prefs::kEnableFreeMemory.name},
@@ -92,9 +93,9 @@ bool killswitchBlocked() {
 }
 
 bool carrierDeleted() {
-    const foundation::plist::View carrier = springboard::readPreferences()["SBFakeCarrier"];
+    const foundation::plist::View carrier = springboard::readPreferences()[foundation::kFakeCarrierKey];
     const auto* text = carrier.get<std::string>();
-    return text && *text == " ";
+    return text && *text == foundation::kNoCarrierName;
 }
 
 bool read(const Option& option) {
@@ -153,7 +154,7 @@ void changeCarrier(const Option& option, AppServices& services) {
         if (state) {
             preferences.erase(option.key);
         } else {
-            preferences[option.key] = foundation::plist::Value(" ");
+            preferences[option.key] = foundation::plist::Value(foundation::kNoCarrierName);
         }
     }));
     services.setNeedsRespring();

@@ -3,7 +3,6 @@
 #include "foundation/files.h"
 #include "foundation/log.h"
 #include "foundation/plist_exact.h"
-#include "foundation/strings.h"
 
 namespace togglepane::springboard {
 
@@ -61,19 +60,7 @@ void makeWorldWritable() {
 
 bool boolValue(const char* key) {
     const plist::View found = readPreferences()[key];
-    if (!found) return false;
-    const plist::Value& v = *found.value();
-    if (const bool* b = v.get<bool>()) return *b;
-    if (const std::int64_t* i = v.get<std::int64_t>()) return *i != 0;
-    if (const double* d = v.get<double>()) return *d != 0;
-    // A string reads as the platform reads boolValue: "YES", "true" or a non-zero number.
-    if (const std::string* s = v.get<std::string>()) {
-        std::size_t i = s->find_first_not_of(" \t");
-        if (i == std::string::npos) return false;
-        char c = (*s)[i];
-        return c == 'Y' || c == 'y' || c == 'T' || c == 't' || foundation::integerValue(*s) != 0;
-    }
-    return false;
+    return foundation::springBoardSwitch(found.value());
 }
 
 }  // namespace togglepane::springboard

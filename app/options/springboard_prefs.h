@@ -30,7 +30,7 @@ foundation::Result<void> updatePreferences(const std::function<void(foundation::
 // Sets mode 0666 (done after every change, written or not).
 void makeWorldWritable();
 
-// The boolean under `key`; false when the key or the file is absent.
+// The switch under `key` as SpringBoard reads it; off when the key or the file is absent.
 bool boolValue(const char* key);
 
 }  // namespace togglepane::springboard

@@ -90,19 +90,17 @@ StatusBarSettings readStatusBar(foundation::Defaults& defaults) {
     StatusBarSettings bar;
     auto read = plist::readDictionary(foundation::kSpringBoardPreferences);
     if (const auto* board = read ? read->get<plist::Dict>() : nullptr) {
-        auto boolean = [&](const char* key) {
+        auto shown = [&](const char* key) {
             auto it = board->find(key);
-            if (it == board->end()) return false;
-            if (const bool* b = it->second.get<bool>()) return *b;
-            return foundation::integerValueOfObject(&it->second) != 0;
+            return foundation::springBoardSwitch(it == board->end() ? nullptr : &it->second);
         };
-        bar.numericBattery = boolean("SBShowBatteryLevel");
-        bar.numericWifi = boolean("SBShowRSSI");
-        bar.numericGsm = boolean("SBShowGSMRSSI");
-        if (auto it = board->find("SBFakeCarrier"); it != board->end())
+        bar.numericBattery = shown(foundation::kShowBatteryLevelKey);
+        bar.numericWifi = shown(foundation::kShowRssiKey);
+        bar.numericGsm = shown(foundation::kShowGsmRssiKey);
+        if (auto it = board->find(foundation::kFakeCarrierKey); it != board->end())
             if (const auto* text = it->second.get<std::string>()) {
-                bar.carrierShown = *text != " ";
-                bar.carrier = *text == " " ? "" : *text;
+                bar.carrierShown = *text != foundation::kNoCarrierName;
+                bar.carrier = bar.carrierShown ? *text : "";
             }
     }
     bar.date = flag(defaults, prefs::kEnableDate);

@@ -11,6 +11,7 @@
 #include "foundation/device.h"
 #include "foundation/files.h"
 #include "foundation/root_path.h"
+#include "foundation/strings.h"
 #include "foundation/web_clip.h"
 
 namespace foundation {
@@ -184,6 +185,19 @@ std::optional<std::string> iconFileNamed(const std::string& value) {
     const auto dot = value.rfind('.');
     const bool png = dot != std::string::npos && value.compare(dot + 1, std::string::npos, "png") == 0;
     return png ? value : value + ".png";
+}
+
+bool springBoardSwitch(const plist::Value* value) {
+    if (!value) return false;
+    if (const bool* b = value->get<bool>()) return *b;
+    if (const std::int64_t* i = value->get<std::int64_t>()) return *i != 0;
+    if (const double* d = value->get<double>()) return *d != 0;
+    const std::string* s = value->get<std::string>();
+    if (!s) return false;
+    const std::size_t first = s->find_first_not_of(" \t");
+    if (first == std::string::npos) return false;
+    const char c = (*s)[first];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || integerValue(*s) != 0;
 }
 
 BundleIcon findBundleIcon(const std::string& folder) {

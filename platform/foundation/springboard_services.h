@@ -104,5 +104,16 @@ inline constexpr const char* kLanguageChanged = "com.apple.language.changed";
 // SpringBoard's own preferences: the status bar's numeric displays and the carrier's name.
 inline constexpr const char* kSpringBoardPreferences =
     "/var/mobile/Library/Preferences/com.apple.springboard.plist";
+inline constexpr const char* kShowBatteryLevelKey = "SBShowBatteryLevel";
+inline constexpr const char* kShowRssiKey = "SBShowRSSI";
+inline constexpr const char* kShowGsmRssiKey = "SBShowGSMRSSI";
+inline constexpr const char* kFakeCarrierKey = "SBFakeCarrier";
+// Stored as the carrier's name, it shows none: an empty name would bring the network's own back.
+inline constexpr const char* kNoCarrierName = " ";
+
+// A switch in that file as SpringBoard reads it (the platform's boolValue): a boolean; a number other than 0;
+// text that starts, after blanks, with "Y", "y", "T", "t" or a number other than 0. Absent or anything else
+// is off.
+bool springBoardSwitch(const plist::Value* value);
 
 }  // namespace foundation

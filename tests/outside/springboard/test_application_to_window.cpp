@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/log.h"
+#include "foundation/plist.h"
+#include "foundation/springboard_services.h"
 #include "script.h"
 #include "springboard.h"
 #include "support/run.h"
@@ -60,6 +62,37 @@ TEST_F(ApplicationToWindow, TheThemeTheRowLimitAndTheTogglesTheApplicationStores
     after = window();
     ASSERT_EQ(after.size(), 10u);
     EXPECT_EQ(after[0].rfind("window: theme Midnight | rows 3 | page 1/1", 0), 0u) << after[0];
+}
+
+// SpringBoard's file is written by hand and by other tools too, so its switches and its carrier come in many
+// forms: whatever the form, the application's switch shows what the status bar shows.
+TEST_F(ApplicationToWindow, SpringBoardsOwnKeysReadAlikeOnBothSides) {
+    namespace plist = foundation::plist;
+    const std::vector<std::pair<plist::Value, plist::Value>> forms = {
+        {true, " "},   {false, ""}, {1, "Tagsmith"},   {0, "  "},
+        {2, 1},        {0.5, " "},  {"YES", " "},      {"no", "x"},
+        {"true", " "}, {"0", " "},  {" 7", "Carrier"}, {plist::Array{}, " "},
+    };
+    for (const auto& [flag, carrier] : forms) {
+        SCOPED_TRACE(plist::describe(flag) + " / '" + plist::describe(carrier) + "'");
+        plist::Dict board{{foundation::kShowBatteryLevelKey, flag},
+                          {foundation::kShowRssiKey, flag},
+                          {foundation::kShowGsmRssiKey, flag},
+                          {foundation::kFakeCarrierKey, carrier}};
+        ASSERT_TRUE(
+            plist::writeFile(foundation::kSpringBoardPreferences, plist::Value(board), plist::Format::Xml)
+                .ok());
+        test_support::Run run = test_support::runScript(root, "tap System Options\nscreen\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        auto switchOn = [&](const std::string& label) {
+            return run.out.find("row: " + label + " | switch=on") != std::string::npos;
+        };
+        const springboard::StatusBarSettings bar = springboard::HomeState::load().statusBar;
+        EXPECT_EQ(switchOn("Numeric Battery"), bar.numericBattery) << run.out;
+        EXPECT_EQ(switchOn("Numeric Wi-Fi"), bar.numericWifi);
+        EXPECT_EQ(switchOn("Numeric GSM"), bar.numericGsm);
+        EXPECT_EQ(switchOn("Delete Carrier Name"), !bar.carrierShown);
+    }
 }
 
 }  // namespace
