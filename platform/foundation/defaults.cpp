@@ -105,6 +105,10 @@ void Defaults::load() {
         values_ = std::move(*std::move(*read).take().get<plist::Dict>());
     } else if (isDamaged(read.error())) {
         logWithPrefix("preferences file " + path_ + " is not a property list; reading it as empty");
+    } else if (read.error().code != ErrorCode::NotFound) {
+        // Read as empty, and a save from here is refused (synchronize): the user learns why from this line.
+        Error unread(read.error().code, read.error().sysErrno, "", "cannot read preferences file " + path_);
+        logWithPrefix(unread.message() + "; reading it as empty");
     }
 }
 

@@ -3,11 +3,17 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "foundation/bundle.h"
 #include "foundation/defaults.h"
+#include "foundation/file_faults.h"
 #include "foundation/files.h"
 #include "foundation/log.h"
+#include "support/fault_plan.h"
 #include "support/temp_root.h"
 
 using foundation::Defaults;
@@ -146,6 +152,34 @@ TEST(Defaults, AFileThatCannotBeReadKeepsTheChangesAndSaysWhy) {
               std::string("cannot read preferences file ") + kFile + " (" + std::strerror(EISDIR) + ")");
     EXPECT_TRUE(files::isDirectory(kFile));
     EXPECT_EQ(defaults.stringValue("Theme"), "Dark");  // still pending
+}
+
+// Reading goes on as if the file were empty (nothing is saved over it, above), but the user learns why, once.
+TEST(Defaults, AFileThatCannotBeReadIsReadAsEmptyWithOneLineSayingWhy) {
+    foundation::setLogToSyslog(false);
+    for (const int err : {EISDIR, EIO}) {
+        SCOPED_TRACE(std::strerror(err));
+        test_support::TempRoot root;
+        std::optional<foundation::files::faults::Installed> failing;
+        if (err == EISDIR) {
+            root.makeDirectories(kFile);
+        } else {
+            root.write(kFile, plist::serialize(plist::Dict{{"Theme", "Dark"}}, plist::Format::Xml));
+            failing.emplace(std::make_shared<test_support::FaultPlan>(
+                "com.marlowe.togglepane.plist", foundation::files::faults::Operation::Open, 1, err));
+        }
+        std::vector<std::string> lines;
+        foundation::setLogCapture([&](const std::string& line) { lines.push_back(line); });
+        Defaults defaults("com.marlowe.togglepane");
+        EXPECT_FALSE(defaults.object("Theme"));
+        EXPECT_EQ(defaults.integerValue("Theme"), 0);
+        foundation::setLogCapture({});
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(std::string("cannot read preferences file ") + kFile + " (" +
+                                std::strerror(err) + ")"),
+                  std::string::npos)
+            << lines[0];
+    }
 }
 
 namespace {
