@@ -1,12 +1,16 @@
 #include "foundation/dylib.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "foundation/device.h"
@@ -21,6 +25,7 @@ struct Loaded {
     int opens = 0;
     bool pinned = false;
     std::vector<std::string> classes;
+    std::optional<std::pair<dev_t, ino_t>> file;  // when loaded through a descriptor (heldFiles)
 };
 
 std::mutex& loadMutex() {
@@ -30,6 +35,18 @@ std::mutex& loadMutex() {
 std::map<void*, Loaded>& loaded() {
     static auto* m = new std::map<void*, Loaded>;
     return *m;
+}
+
+// A library loaded through a descriptor is known to the loader by the name "/proc/self/fd/N", and the loader
+// answers a later load by that name with it, whatever N is by then; a load of the same file by another name
+// gives it that name too. So one descriptor per file stays open while its library is loaded (for good when
+// the loader keeps it after the last close), and every later load of that file goes through it.
+std::map<std::pair<dev_t, ino_t>, files::Fd>& heldFiles() {
+    static auto* m = new std::map<std::pair<dev_t, ino_t>, files::Fd>;
+    return *m;
+}
+std::string nameOf(const files::Fd& fd) {
+    return "/proc/self/fd/" + std::to_string(fd.get());
 }
 
 // Names registered while a library's constructors run; only the loading thread writes it.
@@ -47,14 +64,18 @@ std::map<std::string, ClassFactory>& registry() {
 }  // namespace
 
 Result<DynamicLibrary> DynamicLibrary::open(std::string_view devicePath, Binding binding) {
-    // The loader takes a path: the one the device path leads to inside the root, links resolved there.
-    Result<files::ResolvedPath> resolved = files::resolveInRoot(devicePath, true);
-    std::string real;
-    if (resolved) real = realPath(resolved->devicePath);
-    struct stat st;
-    if (real.empty() || ::stat(real.c_str(), &st) != 0)
+    // Opened once, a link at its name not followed, and handed to the loader by descriptor: the file checked
+    // is the file loaded, whatever is renamed over the name meanwhile.
+    Result<files::Fd> file = files::openInRoot(devicePath, O_PATH | O_NOFOLLOW);
+    if (!file && file.error().code == ErrorCode::NotFound)
         return Error::make(ErrorCode::NotFound, std::string(devicePath), "no such file");
-    return load(real, devicePath, binding);
+    if (!file) return file.error();
+    struct stat st;
+    if (::fstat(file->get(), &st) != 0) return Error::fromErrno(errno, std::string(devicePath));
+    if (!S_ISREG(st.st_mode))
+        return Error::make(ErrorCode::Refused, std::string(devicePath),
+                           S_ISLNK(st.st_mode) ? "a link, not a library" : "not a library file");
+    return load("", devicePath, binding, std::move(*file));
 }
 
 Result<DynamicLibrary> DynamicLibrary::openModule(std::string_view fileName) {
@@ -81,12 +102,21 @@ Result<void*> DynamicLibrary::moduleEntry(std::string_view fileName, std::string
     return entry;
 }
 
-Result<DynamicLibrary> DynamicLibrary::load(const std::string& file, std::string_view shown,
-                                            Binding binding) {
+Result<DynamicLibrary> DynamicLibrary::load(const std::string& file, std::string_view shown, Binding binding,
+                                            files::Fd held) {
     std::lock_guard lock(loadMutex());
+    std::string name = file;
+    std::optional<std::pair<dev_t, ino_t>> id;
+    if (held.get() >= 0) {
+        struct stat st;
+        if (::fstat(held.get(), &st) != 0) return Error::fromErrno(errno, std::string(shown));
+        id.emplace(st.st_dev, st.st_ino);
+        auto known = heldFiles().find(*id);
+        name = nameOf(known != heldFiles().end() ? known->second : held);
+    }
     std::vector<std::string> registered;
     registeringFor = &registered;
-    void* handle = ::dlopen(file.c_str(), (binding == Binding::Now ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
+    void* handle = ::dlopen(name.c_str(), (binding == Binding::Now ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
     registeringFor = nullptr;
     if (!handle) {
         // The loader's reason names the file already.
@@ -96,6 +126,10 @@ Result<DynamicLibrary> DynamicLibrary::load(const std::string& file, std::string
     Loaded& entry = loaded()[handle];
     entry.opens++;
     entry.classes.insert(entry.classes.end(), registered.begin(), registered.end());
+    if (id) {
+        entry.file = id;
+        heldFiles().try_emplace(*id, std::move(held));  // a file held already keeps its descriptor
+    }
     return DynamicLibrary(handle);
 }
 
@@ -112,18 +146,30 @@ void DynamicLibrary::leak() {
 DynamicLibrary::~DynamicLibrary() {
     if (!handle_) return;
     std::vector<std::string> classes;
+    std::optional<std::pair<dev_t, ino_t>> file;
     {
         std::lock_guard lock(loadMutex());
         auto it = loaded().find(handle_);
         if (it != loaded().end()) {
             if (it->second.pinned || --it->second.opens > 0) return;
             classes = std::move(it->second.classes);
+            file = it->second.file;
             loaded().erase(it);
         }
     }
     // Its factories would call into unmapped code.
     for (const auto& name : classes) unregisterClass(name);
+    std::lock_guard lock(loadMutex());
     ::dlclose(handle_);
+    auto held = file ? heldFiles().find(*file) : heldFiles().end();
+    if (held == heldFiles().end()) return;
+    // The loader may keep a library after its last close (one with unique symbols, or one another library
+    // needs); kept, it still answers to the descriptor's name, which must stay taken.
+    if (void* kept = ::dlopen(nameOf(held->second).c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+        ::dlclose(kept);
+        return;
+    }
+    heldFiles().erase(held);
 }
 
 void registerClass(const std::string& name, ClassFactory factory) {

@@ -7,14 +7,15 @@
 #include <string_view>
 
 #include "result.h"
+#include "root_path.h"
 
 namespace foundation {
 
 class DynamicLibrary {
   public:
     enum class Binding { Lazy, Now };
-    // Fails when the file is missing (NotFound) or cannot be loaded (IO, with the loader's reason): a normal
-    // answer, not a fault.
+    // Fails when the file is missing (NotFound), is a link or not a plain file (Refused), or cannot be loaded
+    // (IO, with the loader's reason): a normal answer, not a fault.
     static Result<DynamicLibrary> open(std::string_view devicePath, Binding binding);
     // One of the system's own modules, by file name ("web_server.so"): from the private library folder of
     // the installed layout beside the program ("<program's folder>/../lib/<multiarch>/togglepane/"), else
@@ -36,8 +37,11 @@ class DynamicLibrary {
 
   private:
     explicit DynamicLibrary(void* handle) : handle_(handle) {}
-    // `file` is a real path, or a bare name for the loader to search; `shown` names it in errors.
-    static Result<DynamicLibrary> load(const std::string& file, std::string_view shown, Binding binding);
+    // `file` is a real path, or a bare name for the loader to search; or, with `held` open, empty: the file
+    // open there, a plain file opened without following a link, is loaded through that descriptor.
+    // `shown` names it in errors.
+    static Result<DynamicLibrary> load(const std::string& file, std::string_view shown, Binding binding,
+                                       files::Fd held = {});
     void* handle_;
 };
 

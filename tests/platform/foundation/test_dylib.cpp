@@ -51,6 +51,46 @@ TEST(DynamicLibrary, LoadedAddOnRegistersItsClassesUntilClosed) {
     EXPECT_EQ(foundation::lookupClass("TestAddonWidget"), nullptr);  // its code is gone
 }
 
+// What is checked is what is loaded: a link at the name (which could be swapped between a check and the load)
+// is refused, as is anything but a plain file. Loaded through a descriptor, a file opened again reuses it,
+// and two files loaded in turn stay two libraries.
+TEST(DynamicLibrary, OnlyAPlainFileAtTheNameIsLoaded) {
+    TempRoot root;
+    const std::string folder = "/Library/MobileSubstrate/DynamicLibraries";
+    std::filesystem::create_directories(root.real(folder));
+    std::filesystem::copy_file(TEST_ADDON_PATH, root.real(folder + "/Addon.dylib"));
+    std::filesystem::copy_file(TEST_ADDON_PATH, root.real(folder + "/Second.dylib"));
+    std::filesystem::create_symlink("Addon.dylib", root.real(folder + "/Planted.dylib"));
+    std::filesystem::create_directories(root.real(folder + "/Folder.dylib"));
+
+    for (const char* name : {"/Planted.dylib", "/Folder.dylib"}) {
+        auto refused = DynamicLibrary::open(folder + name, DynamicLibrary::Binding::Now);
+        ASSERT_FALSE(refused) << name;
+        EXPECT_EQ(refused.error().code, foundation::ErrorCode::Refused) << name;
+        EXPECT_NE(refused.error().message().find(name), std::string::npos) << refused.error().message();
+    }
+    EXPECT_EQ(foundation::lookupClass("TestAddonWidget"), nullptr);
+
+    auto first = DynamicLibrary::open(folder + "/Addon.dylib", DynamicLibrary::Binding::Now);
+    ASSERT_TRUE(first) << first.error().message();
+    // Opened again and closed while it stays loaded, it takes no descriptor for good...
+    const auto descriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+    };
+    const auto before = descriptors();
+    for (int i = 0; i < 3; ++i) {
+        auto again = DynamicLibrary::open(folder + "/Addon.dylib", DynamicLibrary::Binding::Now);
+        ASSERT_TRUE(again) << again.error().message();
+        EXPECT_EQ(again->symbol("test_addon_live_objects"), first->symbol("test_addon_live_objects"));
+    }
+    EXPECT_EQ(descriptors(), before);
+    // ...and another file loaded after it is another library.
+    auto second = DynamicLibrary::open(folder + "/Second.dylib", DynamicLibrary::Binding::Now);
+    ASSERT_TRUE(second) << second.error().message();
+    ASSERT_NE(first->symbol("test_addon_live_objects"), nullptr);
+    EXPECT_NE(first->symbol("test_addon_live_objects"), second->symbol("test_addon_live_objects"));
+}
+
 TEST(DynamicLibrary, SystemModuleIsFoundOrPlainlyMissing) {
     // The build gives its programs the modules' folder; the HTTP client is always built with foundation.
     auto client = DynamicLibrary::openModule("http_client.so");
