@@ -131,6 +131,13 @@ class DeadlineStream : public httplib::Stream {
     size_t begin_ = 0, end_ = 0;
 };
 
+// The library compresses any text answer for a client that accepts it, with brotli at its slowest setting:
+// on loopback that costs tens of milliseconds of a first load to save bytes that cost nothing to send. The
+// request is made to accept nothing before it is routed, so every answer leaves as it was made.
+void sendUncompressed(httplib::Request& req) {
+    req.headers.erase("Accept-Encoding");
+}
+
 }  // namespace
 
 bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
@@ -143,7 +150,7 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
         if (!stream.awaitRequest(Clock::now() + std::chrono::seconds(keep_alive_timeout_sec_))) break;
         stream.startRequest(Clock::now() + requestDeadline_, payload_max_length_ + kRequestHeadRoom);
         bool closed = false;
-        served = process_request(stream, left == 1, closed, nullptr);
+        served = process_request(stream, left == 1, closed, sendUncompressed);
         if (!served || closed) break;
     }
     ::shutdown(sock, SHUT_RDWR);

@@ -1,6 +1,7 @@
 // How the front end's HTTP server serves its connections: a client has a few seconds for a whole request
 // (line, header and body) however slowly it sends it, and the pool of threads grows while every thread is
-// busy, so a few dozen stalled connections never keep the page from being served.
+// busy, so a few dozen stalled connections never keep the page from being served. Answers are never
+// compressed, whatever the client accepts: on loopback compressing takes longer than sending.
 #pragma once
 #include <httplib.h>
 

@@ -59,9 +59,7 @@ nlohmann::json forPage(nlohmann::json snap) {
     return snap;
 }
 
-// JSON named with its charset: the HTTP library compresses "application/json" for any client that accepts
-// it, with brotli at its slowest setting, which took tens of milliseconds of every tap's answer to save a few
-// kilobytes on loopback.
+// JSON named with its charset (answers are never compressed: connections.h).
 constexpr const char* kJson = "application/json; charset=utf-8";
 
 void sendText(Response& res, int status, const std::string& text) {

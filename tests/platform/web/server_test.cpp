@@ -148,6 +148,26 @@ TEST_F(ServerTest, TheUrlTokenBecomesAStrictHttpOnlyCookie) {
               0u);
 }
 
+// Compressing a text answer on loopback costs far more time than the bytes it saves: whatever a browser
+// accepts, the page's files and the program's pages come as they are, with every security header.
+TEST_F(ServerTest, AnswersAreSentUncompressedWhateverTheClientAccepts) {
+    httplib::Client raw("127.0.0.1", server_->port());
+    raw.set_read_timeout(5, 0);
+    raw.set_decompress(false);  // the bytes as sent
+    for (const char* path : {"/", "/app.js", "/app.css", "/gallery", "/snapshot"}) {
+        SCOPED_TRACE(path);
+        auto plain = raw.Get(path, withToken({{"Accept-Encoding", "identity"}}));
+        auto offered = raw.Get(path, withToken({{"Accept-Encoding", "br, gzip"}}));
+        ASSERT_TRUE(plain && offered);
+        ASSERT_EQ(offered->status, 200);
+        EXPECT_EQ(offered->get_header_value("Content-Encoding"), "");
+        EXPECT_EQ(offered->body.size(), plain->body.size());
+        EXPECT_EQ(offered->get_header_value("X-Content-Type-Options"), "nosniff");
+        EXPECT_NE(offered->get_header_value("Content-Security-Policy").find("default-src 'none'"),
+                  std::string::npos);
+    }
+}
+
 // A page the program makes is made on the main thread on each request, behind the same token; the fixed
 // routes keep their meaning.
 TEST_F(ServerTest, ProgramPagesAreMadeOnTheMainThreadWhenAsked) {
