@@ -76,11 +76,7 @@ std::vector<std::string> SpringBoard::infoLines() const {
 }
 
 std::vector<std::string> SpringBoard::holdShown(const std::vector<Toggle>& toggles) const {
-    std::vector<std::string> out;
-    if (!state_.window.holdIndicators) return out;
-    for (const Toggle& toggle : toggles)
-        if (!behaviourOf(toggle).holdPage.empty()) out.push_back(toggle.name);
-    return out;
+    return holdIndicated(toggles, state_.window.holdIndicators);
 }
 
 std::optional<WindowLayout> SpringBoard::windowLayout() const {
