@@ -71,8 +71,7 @@ const Toggle* SpringBoard::findToggle(const std::string& name) const {
 }
 
 std::vector<std::string> SpringBoard::infoLines() const {
-    return {state_.model + "'s Name: " + state_.deviceName, "Wi-Fi IP Address: " + interfaceAddress("en0"),
-            "Data IP Address: " + interfaceAddress("pdp_ip0"), "HDD Free: " + freeSpaceText()};
+    return windowInfoLines(state_.model, state_.deviceName);
 }
 
 std::vector<std::string> SpringBoard::holdShown(const std::vector<Toggle>& toggles) const {
