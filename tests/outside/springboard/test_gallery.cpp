@@ -46,6 +46,22 @@ class Gallery : public ::testing::Test {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+    // Whether `picture` is `window`'s but for the free space (its last info line), which other programs
+    // change meanwhile.
+    static bool alikeButTheFreeSpace(const springboard::Bitmap& picture,
+                                     const springboard::RenderedWindow& window) {
+        springboard::Rect skip;
+        for (const auto& e : window.layout.elements)
+            if (e.id == "info:3") skip = e.frame;
+        if (picture.width() != window.picture.width() || picture.height() != window.picture.height())
+            return false;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const bool skipped = x >= skip.x && x < skip.x + skip.w && y >= skip.y && y < skip.y + skip.h;
+                if (!skipped && picture.at(x, y) != window.picture.at(x, y)) return false;
+            }
+        return true;
+    }
     static std::set<std::string> filesIn(const std::string& folder) {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
@@ -114,7 +130,7 @@ TEST_F(Gallery, TheFolderHoldsThePageAndEverythingItRefersTo) {
     const auto entries = springboard::buildGallery(springboard::HomeState::load());
     auto window = springboard::Bitmap::decode(readFile(out + "/window-3.png"));
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->encode(), entries[2].window.picture.encode());
+    EXPECT_TRUE(alikeButTheFreeSpace(*window, entries[2].window));
     auto sheet = springboard::Bitmap::decode(readFile(out + "/gallery.png"));
     ASSERT_TRUE(sheet);
     int width = 0;
@@ -213,21 +229,16 @@ TEST_F(Gallery, TheWindowsCarryTheInfoRowOfTheHomeScreensWindow) {
         const auto bare = springboard::renderWindow(themes[i], state);
         ASSERT_EQ(picture->width(), expected.picture.width());
         ASSERT_EQ(picture->height(), expected.picture.height());
+        EXPECT_TRUE(alikeButTheFreeSpace(*picture, expected));
         int lines = 0;
         for (const auto& e : expected.layout.elements) {
             if (e.id.rfind("info:", 0) != 0) continue;
             ++lines;
-            int same = 0, inked = 0;
+            int inked = 0;
             for (int y = e.frame.y; y < e.frame.y + e.frame.h; ++y)
-                for (int x = e.frame.x; x < e.frame.x + e.frame.w; ++x) {
-                    same += picture->at(x, y) == expected.picture.at(x, y);
+                for (int x = e.frame.x; x < e.frame.x + e.frame.w; ++x)
                     inked += picture->at(x, y) != bare.picture.at(x, y);
-                }
             EXPECT_GT(inked, 20) << e.id << " is not drawn";
-            // The free space (the last line) may have changed since.
-            if (e.id != "info:3") {
-                EXPECT_EQ(same, e.frame.w * e.frame.h) << e.id;
-            }
         }
         EXPECT_EQ(lines, 4);
     }
