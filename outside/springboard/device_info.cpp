@@ -60,6 +60,11 @@ std::string freeSpaceText() {
     return text;
 }
 
+std::vector<std::string> windowInfoLines(const std::string& model, const std::string& deviceName) {
+    return {model + "'s Name: " + deviceName, "Wi-Fi IP Address: " + interfaceAddress("en0"),
+            "Data IP Address: " + interfaceAddress("pdp_ip0"), "HDD Free: " + freeSpaceText()};
+}
+
 std::string freeMemoryText() {
     const foundation::HostMemory memory = foundation::hostMemory();
     const auto bytes = (memory.freePages + memory.inactivePages) * memory.pageSize;

@@ -3,6 +3,7 @@
 // for an interface of the machine), as everywhere else in the system.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace springboard {
 
@@ -10,6 +11,9 @@ namespace springboard {
 std::string interfaceAddress(const std::string& name);
 // Free space of the root's file system, "12.3 GB".
 std::string freeSpaceText();
+// The toggle window's info row for a device of `model` named `deviceName`: its name, its addresses, the
+// free space.
+std::vector<std::string> windowInfoLines(const std::string& model, const std::string& deviceName);
 // Free and reclaimable memory, "123MB" (short: it stands in the status bar).
 std::string freeMemoryText();
 

@@ -7,10 +7,12 @@
 #include <cerrno>
 
 #include "contract/folders.h"
+#include "device_info.h"
 #include "foundation/files.h"
 #include "foundation/root_path.h"
 #include "foundation/strings.h"
 #include "page_assets.h"
+#include "text_raster.h"
 #include "theme.h"
 #include "theme_folder.h"
 
@@ -19,6 +21,7 @@ namespace {
 
 constexpr int kSheetGap = 16;
 constexpr int kStripHeight = 8;
+constexpr int kCaptionGap = 12;
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -52,6 +55,63 @@ const char* standing(const ThemeReport& report) {
 Pixel standingColour(const ThemeReport& report) {
     if (!report.complete()) return {217, 48, 37, 255};
     return report.problems.empty() ? Pixel{52, 168, 83, 255} : Pixel{240, 170, 0, 255};
+}
+
+// A line of the sheet's caption under a window.
+struct CaptionLine {
+    std::string text;
+    TextStyle style;
+};
+
+// `text` in lines no wider than `width` (points), broken between words as the page breaks it; a word wider
+// than a line stands alone and is cut with an ellipsis.
+void addWrapped(std::vector<CaptionLine>& lines, const std::string& text, const TextStyle& style, int width) {
+    std::string line;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && textWidth(longer, style, 1) > width) {
+            lines.push_back({line, style});
+            line = word;
+        } else {
+            line = longer;
+        }
+        start = end + 1;
+    }
+    lines.push_back({line, style});
+}
+
+// The theme's name, its verdict and what there is to mend, worded and coloured as the page's card shows them.
+std::vector<CaptionLine> caption(const GalleryEntry& entry, int width) {
+    const Pixel light{232, 234, 237, 255}, grey{170, 176, 184, 255}, red{255, 138, 128, 255},
+        green{129, 201, 149, 255};
+    auto style = [](double size, int lineHeight, bool bold, Pixel colour) {
+        TextStyle out{size, lineHeight, bold, colour, false};
+        out.centred = false;
+        return out;
+    };
+    const bool refused = !entry.report.complete();
+    std::vector<CaptionLine> lines{{entry.theme, style(18, 24, true, light)}};
+    addWrapped(lines, entry.report.verdict(), style(13, 18, refused, refused ? red : grey), width);
+    if (entry.report.problems.empty()) lines.push_back({"Nothing to mend.", style(13, 18, false, green)});
+    for (const ThemeProblem& problem : entry.report.problems) {
+        using Kind = ThemeProblem::Kind;
+        const Kind kind = problem.kind;
+        const Pixel colour = kind == Kind::Missing || kind == Kind::NotPng           ? red
+                             : kind == Kind::FromDefault || kind == Kind::NoPictures ? grey
+                                                                                     : light;
+        addWrapped(lines, problem.message, style(12, 16, false, colour), width);
+    }
+    return lines;
+}
+
+int heightOf(const std::vector<CaptionLine>& lines) {
+    int height = 0;
+    for (const CaptionLine& line : lines) height += line.style.lineHeight;
+    return height;
 }
 
 std::string card(const GalleryEntry& entry, const std::string& picture) {
@@ -89,8 +149,11 @@ std::vector<std::string> installedThemes() {
 
 std::vector<GalleryEntry> buildGallery(const HomeState& state) {
     std::vector<GalleryEntry> entries;
+    // The info row the window shows on this device, so an author sees text over the theme's background.
+    RenderOptions options;
+    options.infoLines = windowInfoLines(state.model, state.deviceName);
     for (const std::string& theme : installedThemes())
-        entries.push_back({theme, renderWindow(theme, state), checkTheme(theme)});
+        entries.push_back({theme, renderWindow(theme, state, options), checkTheme(theme)});
     return entries;
 }
 
@@ -114,18 +177,28 @@ std::string galleryHtml(const std::vector<GalleryEntry>& entries, const GalleryP
 }
 
 Bitmap gallerySheet(const std::vector<GalleryEntry>& entries) {
-    int width = kSheetGap, height = 0;
+    int width = kSheetGap, pictureHeight = 0, captionHeight = 0;
+    std::vector<std::vector<CaptionLine>> captions;
     for (const GalleryEntry& entry : entries) {
         width += entry.window.picture.width() + kSheetGap;
-        height = std::max(height, entry.window.picture.height());
+        pictureHeight = std::max(pictureHeight, entry.window.picture.height());
+        captions.push_back(caption(entry, entry.window.picture.width()));
+        captionHeight = std::max(captionHeight, heightOf(captions.back()));
     }
-    Bitmap sheet(width, height + kStripHeight + 3 * kSheetGap);
+    const int pictureTop = 2 * kSheetGap + kStripHeight,
+              captionTop = pictureTop + pictureHeight + kCaptionGap;
+    Bitmap sheet(width, captionTop + captionHeight + kSheetGap);
     sheet.fill({0, 0, sheet.width(), sheet.height()}, {32, 36, 43, 255});
     int x = kSheetGap;
-    for (const GalleryEntry& entry : entries) {
-        const Bitmap& picture = entry.window.picture;
-        sheet.fill({x, kSheetGap, picture.width(), kStripHeight}, standingColour(entry.report));
-        sheet.draw(picture, {x, 2 * kSheetGap + kStripHeight, picture.width(), picture.height()});
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Bitmap& picture = entries[i].window.picture;
+        sheet.fill({x, kSheetGap, picture.width(), kStripHeight}, standingColour(entries[i].report));
+        sheet.draw(picture, {x, pictureTop, picture.width(), picture.height()});
+        int y = captionTop;
+        for (const CaptionLine& line : captions[i]) {
+            drawTextLine(sheet, {x, y, picture.width(), line.style.lineHeight}, line.text, line.style, 1);
+            y += line.style.lineHeight;
+        }
         x += picture.width() + kSheetGap;
     }
     return sheet;

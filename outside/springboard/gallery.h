@@ -31,8 +31,9 @@ struct GalleryPage {
 // The page: self-contained HTML (its style inline) that references nothing but the page's own addresses.
 std::string galleryHtml(const std::vector<GalleryEntry>& entries, const GalleryPage& page);
 
-// All windows in one picture, side by side, each over a strip in the colour of its verdict: green for a
-// complete theme, amber for one with problems, red for one the application refuses.
+// All windows in one picture, side by side, each over a strip in the colour of its verdict (green for a
+// complete theme, amber for one with problems, red for one the application refuses) and above its name, its
+// verdict and its problems as the page words them.
 Bitmap gallerySheet(const std::vector<GalleryEntry>& entries);
 
 // The page the home screen serves at "/gallery": the pictures inside it, as data addresses.

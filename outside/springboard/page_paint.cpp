@@ -6,6 +6,7 @@
 
 #include "foundation/files.h"
 #include "retina_image.h"
+#include "scene_json.h"
 #include "text_raster.h"
 
 namespace springboard {
@@ -15,14 +16,19 @@ namespace {
 // that lie inside.
 using Inside = std::function<bool(double x, double y)>;
 
+int samplesInside(int x, int y, const Inside& inside) {
+    int hits = 0;
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
+    return hits;
+}
+
 void fillShape(Bitmap& target, Rect bounds, const Inside& inside,
                const std::function<Pixel(int y)>& colourAt) {
     for (int y = bounds.y; y < bounds.y + bounds.h; ++y) {
         const Pixel colour = colourAt(y);
         for (int x = bounds.x; x < bounds.x + bounds.w; ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
+            const int hits = samplesInside(x, y, inside);
             if (hits == 0) continue;
             target.fill({x, y, 1, 1}, {colour.r, colour.g, colour.b, std::uint8_t(colour.a * hits / 16)});
         }
@@ -74,6 +80,31 @@ void roundedBox(Bitmap& target, Rect box, double radius, int border,
         plain(borderColour));
 }
 
+// The page's hold indicator: a disc of 9 points, 3 points in from the lower right corner of the toggle's
+// padding box (`right`, `bottom`, device pixels), its radial gradient (white to 30% of the way to the box's
+// farthest corner, blue from 36%) over its shadow (black at 80%, blurred by 2 points, outside the disc only).
+void holdMark(Bitmap& target, double right, double bottom, int s) {
+    const double radius = 4.5 * s, cx = right - 3 * s - radius, cy = bottom - 3 * s - radius;
+    const double sigma = 1.0 * s;  // the browser's deviation for a blur of 2 points
+    const double reachToCorner = radius * std::sqrt(2.0), white = 0.30 * reachToCorner,
+                 blue = 0.36 * reachToCorner;
+    const Pixel inner{255, 255, 255, 255}, outer{42, 140, 255, 255};
+    const Inside inDisc = [=](double x, double y) { return std::hypot(x - cx, y - cy) <= radius; };
+    const int reach = int(std::ceil(radius + 3 * sigma));
+    for (int y = int(cy) - reach; y <= int(cy) + reach; ++y) {
+        for (int x = int(cx) - reach; x <= int(cx) + reach; ++x) {
+            const int hits = samplesInside(x, y, inDisc);
+            const double cover = hits / 16.0, d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            const double shadow =
+                0.8 * 0.5 * std::erfc((d - radius) / (sigma * std::sqrt(2.0))) * (1 - cover);
+            if (shadow > 0) target.fill({x, y, 1, 1}, {0, 0, 0, std::uint8_t(std::lround(255 * shadow))});
+            if (hits == 0) continue;
+            const Pixel colour = mix(inner, outer, std::clamp((d - white) / (blue - white), 0.0, 1.0));
+            target.fill({x, y, 1, 1}, {colour.r, colour.g, colour.b, std::uint8_t(std::lround(255 * cover))});
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<Bitmap> loadPicture(const std::string& devicePath, int scale) {
@@ -106,12 +137,15 @@ void PagePainter::paint(Bitmap& target, const Element& e) {
     const bool isPicture =
         e.kind == Element::Kind::Image || (e.kind == Element::Kind::Button && !e.image.empty());
     if (isPicture) {
-        if (e.image.empty()) {
-            // A place no theme has a picture for: a faint rounded frame.
+        // A place no theme has a picture for: a faint rounded frame.
+        if (e.image.empty())
             roundedBox(target, box, 12.0 * s, s, plain({0, 0, 0, 0}), {255, 255, 255, 46});
-            return;
+        else if (const auto& image = picture(e.image))
+            target.draw(*image, box);
+        if (showsHold(e, holdShown_)) {
+            const int border = e.image.empty() ? s : 0;
+            holdMark(target, box.x + box.w - border, box.y + box.h - border, s);
         }
-        if (const auto& image = picture(e.image)) target.draw(*image, box);
         return;
     }
     switch (e.kind) {

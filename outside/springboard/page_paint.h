@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bitmap.h"
 #include "layout.h"
@@ -17,7 +19,9 @@ enum class Surface { Window, Widget };
 
 class PagePainter {
   public:
-    PagePainter(Surface surface, int scale) : surface_(surface), scale_(scale) {}
+    // The toggles named in `holdShown` carry the hold indicator, as the page's scene marks them.
+    PagePainter(Surface surface, int scale, std::vector<std::string> holdShown = {})
+        : surface_(surface), scale_(scale), holdShown_(std::move(holdShown)) {}
 
     // A picture of `layout`, every element drawn bottom to top.
     Bitmap paint(const WindowLayout& layout);
@@ -27,6 +31,7 @@ class PagePainter {
     const std::optional<Bitmap>& picture(const std::string& devicePath);
     Surface surface_;
     int scale_;
+    std::vector<std::string> holdShown_;
     std::map<std::string, std::optional<Bitmap>> loaded_;  // the same picture is often drawn several times
 };
 

@@ -36,7 +36,9 @@ RenderedWindow renderWindow(const std::string& theme, const HomeState& state, co
             out.borrowedToggles.push_back(toggle.name);
     }
     out.layout = layoutWindow(content);
-    out.picture = PagePainter(Surface::Window, options.scale).paint(out.layout);
+    out.picture =
+        PagePainter(Surface::Window, options.scale, holdIndicated(toggles, state.window.holdIndicators))
+            .paint(out.layout);
     return out;
 }
 

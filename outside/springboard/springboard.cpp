@@ -71,16 +71,11 @@ const Toggle* SpringBoard::findToggle(const std::string& name) const {
 }
 
 std::vector<std::string> SpringBoard::infoLines() const {
-    return {state_.model + "'s Name: " + state_.deviceName, "Wi-Fi IP Address: " + interfaceAddress("en0"),
-            "Data IP Address: " + interfaceAddress("pdp_ip0"), "HDD Free: " + freeSpaceText()};
+    return windowInfoLines(state_.model, state_.deviceName);
 }
 
 std::vector<std::string> SpringBoard::holdShown(const std::vector<Toggle>& toggles) const {
-    std::vector<std::string> out;
-    if (!state_.window.holdIndicators) return out;
-    for (const Toggle& toggle : toggles)
-        if (!behaviourOf(toggle).holdPage.empty()) out.push_back(toggle.name);
-    return out;
+    return holdIndicated(toggles, state_.window.holdIndicators);
 }
 
 std::optional<WindowLayout> SpringBoard::windowLayout() const {

@@ -202,7 +202,7 @@ bool drawTextLine(Bitmap& target, Rect box, std::string_view text, const TextSty
     const Rect device{box.x * scale, box.y * scale, box.w * scale, box.h * scale};
     std::vector<char32_t> points = codePoints(text);
     Line line = shape(face, points);
-    double startX = (device.w - line.width) / 2;
+    double startX = style.centred ? (device.w - line.width) / 2 : 0;
     if (line.width > device.w && !line.glyphs.empty()) {
         // As text-overflow: ellipsis: the longest start that fits with "…" after it, from the left edge. The
         // start is found from the whole line's pen positions, so a long text is shaped a few times, not once

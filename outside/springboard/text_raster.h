@@ -15,6 +15,7 @@ struct TextStyle {
     bool bold = false;
     Pixel colour{255, 255, 255, 255};
     bool shadow = false;  // the page's label shadow: one pixel down, blurred by one, black at 80%
+    bool centred = true;  // or from the box's left edge
 };
 
 // Draws `text` as one line into `box` (CSS pixels, the line box at its top) of a picture drawn at `scale`

@@ -55,6 +55,14 @@ std::string holdPageOf(const std::string& toggle) {
 
 }  // namespace
 
+std::vector<std::string> holdIndicated(const std::vector<Toggle>& toggles, bool indicators) {
+    std::vector<std::string> out;
+    if (!indicators) return out;
+    for (const Toggle& toggle : toggles)
+        if (!holdPageOf(toggle.name).empty()) out.push_back(toggle.name);
+    return out;
+}
+
 bool wifiIsUp() {
     return firstWord(foundation::standins::interfaceState("en0")) == "up";
 }

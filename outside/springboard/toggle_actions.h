@@ -26,6 +26,10 @@ struct ToggleBehaviour {
 // toggle); the daemon's toggles are known by name when their Info.plist names nothing.
 ToggleBehaviour behaviourOf(const Toggle& toggle);
 
+// The toggles of `toggles` that show the hold indicator: those with a hold action, while "Shows Hold Icons"
+// (`indicators`) is on.
+std::vector<std::string> holdIndicated(const std::vector<Toggle>& toggles, bool indicators);
+
 // Whether Wi-Fi is up, as the daemon left the interface: the Wi-Fi toggle's state and the status bar's.
 bool wifiIsUp();
 

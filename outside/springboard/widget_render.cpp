@@ -1,5 +1,7 @@
 #include "widget_render.h"
 
+#include "toggle_actions.h"
+
 namespace springboard {
 
 foundation::Result<ShownPicture> renderShown(SpringBoard& board, Surface surface, int scale) {
@@ -13,7 +15,12 @@ foundation::Result<ShownPicture> renderShown(SpringBoard& board, Surface surface
                                        message.empty() ? "nothing opens" : message);
     }
     ShownPicture out;
-    out.picture = PagePainter(surface, scale).paint(*layout);
+    const HomeState& state = board.state();
+    // The window's option ("Shows Hold Icons") holds for the widget too, as on the page.
+    out.picture = PagePainter(surface, scale,
+                              holdIndicated(window ? state.window.toggles : state.widget.toggles,
+                                            state.window.holdIndicators))
+                      .paint(*layout);
     out.layout = std::move(*layout);
     return out;
 }

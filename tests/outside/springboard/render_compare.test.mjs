@@ -62,8 +62,7 @@ function configure(theme, c) {
   writeFileSync(join(root, 'var/mobile/Library/Preferences/com.marlowe.togglepane.plist'), plist({
     Theme: theme, NotificationTheme: theme, Toggles: toggles.slice(0, c.count),
     NotificationToggles: toggles.slice(0, Math.max(1, c.count - 2)), DockApps: ['com.apple.mobilesafari'],
-    // The hold indicator is the page's alone: the renderer does not draw it yet.
-    PreventHoldIndicators: '1', ...c.keys,
+    ...c.keys,
   }));
 }
 

@@ -12,8 +12,10 @@
 #include "foundation/files.h"
 #include "foundation/log.h"
 #include "gallery.h"
+#include "springboard.h"
 #include "support/run.h"
 #include "support/temp_root.h"
+#include "text_raster.h"
 
 namespace springboard_test {
 namespace {
@@ -43,6 +45,22 @@ class Gallery : public ::testing::Test {
     static std::string readFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // Whether `picture` is `window`'s but for the free space (its last info line), which other programs
+    // change meanwhile.
+    static bool alikeButTheFreeSpace(const springboard::Bitmap& picture,
+                                     const springboard::RenderedWindow& window) {
+        springboard::Rect skip;
+        for (const auto& e : window.layout.elements)
+            if (e.id == "info:3") skip = e.frame;
+        if (picture.width() != window.picture.width() || picture.height() != window.picture.height())
+            return false;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const bool skipped = x >= skip.x && x < skip.x + skip.w && y >= skip.y && y < skip.y + skip.h;
+                if (!skipped && picture.at(x, y) != window.picture.at(x, y)) return false;
+            }
+        return true;
     }
     static std::set<std::string> filesIn(const std::string& folder) {
         std::set<std::string> names;
@@ -112,7 +130,7 @@ TEST_F(Gallery, TheFolderHoldsThePageAndEverythingItRefersTo) {
     const auto entries = springboard::buildGallery(springboard::HomeState::load());
     auto window = springboard::Bitmap::decode(readFile(out + "/window-3.png"));
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->encode(), entries[2].window.picture.encode());
+    EXPECT_TRUE(alikeButTheFreeSpace(*window, entries[2].window));
     auto sheet = springboard::Bitmap::decode(readFile(out + "/gallery.png"));
     ASSERT_TRUE(sheet);
     int width = 0;
@@ -122,6 +140,108 @@ TEST_F(Gallery, TheFolderHoldsThePageAndEverythingItRefersTo) {
     const int paperX = sheet->width() - entries[2].window.picture.width() / 2 - 16;
     EXPECT_EQ(sheet->at(paperX, 20), (springboard::Pixel{217, 48, 37, 255}));
     EXPECT_EQ(sheet->at(20, 20), (springboard::Pixel{52, 168, 83, 255}));
+}
+
+// A run of rows with ink (pixels other than the sheet's ground) in some columns, and the columns it reaches.
+struct Band {
+    int top = 0, bottom = 0, left = 0, right = 0;
+    bool holds(const springboard::Bitmap& sheet, springboard::Pixel colour) const {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                if (sheet.at(x, y) == colour) return true;
+        return false;
+    }
+};
+
+// The bands of ink in columns [left, left + width) from row `top` down.
+std::vector<Band> inkBands(const springboard::Bitmap& sheet, int left, int width, int top) {
+    const springboard::Pixel ground = sheet.at(0, sheet.height() - 1);
+    std::vector<Band> bands;
+    bool inBand = false;
+    for (int y = top; y < sheet.height(); ++y) {
+        int first = -1, last = -1;
+        for (int x = left; x < left + width; ++x)
+            if (sheet.at(x, y) != ground) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first >= 0 && !inBand) bands.push_back({y, y, first, last});
+        inBand = first >= 0;
+        if (!inBand) continue;
+        Band& band = bands.back();
+        band.bottom = y, band.left = std::min(band.left, first), band.right = std::max(band.right, last);
+    }
+    return bands;
+}
+
+// Under each window of the one picture of all: the theme's name, then its verdict as the page words it, in
+// the page's colours (the verdict of a theme the application refuses in red).
+TEST_F(Gallery, TheSheetNamesEachThemeAndItsVerdictUnderItsWindow) {
+    const auto entries = springboard::buildGallery(springboard::HomeState::load());
+    const springboard::Bitmap sheet = springboard::gallerySheet(entries);
+    int below = 0;
+    for (const auto& entry : entries) below = std::max(below, 40 + entry.window.picture.height());
+    const springboard::Pixel red{255, 138, 128, 255}, light{232, 234, 237, 255};
+    int x = 16;
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.theme);
+        const int width = entry.window.picture.width();
+        const auto bands = inkBands(sheet, x, width, below);
+        ASSERT_GE(bands.size(), 2u);
+        const Band &name = bands[0], &verdict = bands[1];
+        // Each line begins at the picture's left edge and is as wide as its text.
+        EXPECT_NEAR(name.left, x, 2);
+        EXPECT_NEAR(name.right - name.left + 1, springboard::textWidth(entry.theme, {18, 24, true, {}}, 1),
+                    3);
+        EXPECT_TRUE(name.holds(sheet, light));
+        // A verdict too long for one line goes on in the next.
+        const bool refused = !entry.report.complete();
+        EXPECT_NEAR(verdict.left, x, 2);
+        EXPECT_LE(verdict.right, x + width - 1);
+        if (!refused) {
+            EXPECT_NEAR(verdict.right - verdict.left + 1,
+                        springboard::textWidth(entry.report.verdict(), {13, 18, false, {}}, 1), 3);
+        }
+        EXPECT_EQ(verdict.holds(sheet, red), refused);
+        x += width + 16;
+    }
+}
+
+// The pictures carry the info row of the home screen's own window for this device, over each theme's
+// background.
+TEST_F(Gallery, TheWindowsCarryTheInfoRowOfTheHomeScreensWindow) {
+    const std::string out = root.top() + "/gallery";
+    ASSERT_TRUE(springboard::writeGallery(out, springboard::HomeState::load()));
+    const auto themes = springboard::installedThemes();
+    springboard::RenderOptions withInfo;
+    {
+        springboard::SpringBoard board;
+        withInfo.infoLines = board.infoLines();
+    }
+    ASSERT_EQ(withInfo.infoLines.size(), 4u);
+    for (std::size_t i = 0; i < themes.size(); ++i) {
+        SCOPED_TRACE(themes[i]);
+        auto picture =
+            springboard::Bitmap::decode(readFile(out + "/window-" + std::to_string(i + 1) + ".png"));
+        ASSERT_TRUE(picture);
+        const auto state = springboard::HomeState::load();
+        const auto expected = springboard::renderWindow(themes[i], state, withInfo);
+        const auto bare = springboard::renderWindow(themes[i], state);
+        ASSERT_EQ(picture->width(), expected.picture.width());
+        ASSERT_EQ(picture->height(), expected.picture.height());
+        EXPECT_TRUE(alikeButTheFreeSpace(*picture, expected));
+        int lines = 0;
+        for (const auto& e : expected.layout.elements) {
+            if (e.id.rfind("info:", 0) != 0) continue;
+            ++lines;
+            int inked = 0;
+            for (int y = e.frame.y; y < e.frame.y + e.frame.h; ++y)
+                for (int x = e.frame.x; x < e.frame.x + e.frame.w; ++x)
+                    inked += picture->at(x, y) != bare.picture.at(x, y);
+            EXPECT_GT(inked, 20) << e.id << " is not drawn";
+        }
+        EXPECT_EQ(lines, 4);
+    }
 }
 
 // The program: the files listed, or a clear refusal with nothing written.

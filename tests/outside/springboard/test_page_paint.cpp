@@ -101,6 +101,8 @@ TEST_F(RenderedRoot, EveryTextOfTheWindowAndTheWidgetIsDrawnInItsPlace) {
     for (const char* key :
          {"MoreButtonRow", "NotificationShowTitle", "InfoRow", "SeparateNotificationToggles"})
         root.setPreference(key, "1");
+    // The picture is painted again without one text and without the hold marks (a test of their own).
+    root.setPreference("PreventHoldIndicators", "1");
     root.write("/var/mobile/Library/Togglepane/Commands/com.togglepane.cmd.clearcache", "#!/bin/sh\n");
     for (auto surface : {springboard::Surface::Window, springboard::Surface::Widget}) {
         springboard::SpringBoard board;

@@ -7,7 +7,9 @@
 #include "foundation/files.h"
 #include "page_paint.h"
 #include "render.h"
+#include "springboard.h"
 #include "support/temp_root.h"
+#include "widget_render.h"
 
 namespace springboard_test {
 namespace {
@@ -104,6 +106,90 @@ TEST(RenderWindow, WhatAThemeLacksIsListedAndLeftBlank) {
     const auto close = contract::window::closeButton();
     const int x = close.x + close.w / 2, y = close.y + close.h / 2;
     EXPECT_EQ(window.picture.at(x, y), background->at(x, y));
+}
+
+// Where a picture differs from the same layout painted without hold indicators: the box around every such
+// pixel, in points; w = 0 when none does.
+springboard::Rect markedArea(const Bitmap& picture, const springboard::WindowLayout& layout,
+                             springboard::Surface surface, int scale) {
+    const Bitmap plain = springboard::PagePainter(surface, scale).paint(layout);
+    int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.at(x, y) != plain.at(x, y)) {
+                left = std::min(left, x), top = std::min(top, y);
+                right = std::max(right, x), bottom = std::max(bottom, y);
+            }
+    if (right < 0) return {};
+    return {left / scale, top / scale, (right + scale) / scale - left / scale,
+            (bottom + scale) / scale - top / scale};
+}
+
+springboard::Rect frameOf(const springboard::WindowLayout& layout, const std::string& id) {
+    for (const Element& e : layout.elements)
+        if (e.id == id) return e.frame;
+    ADD_FAILURE() << "no element " << id;
+    return {};
+}
+
+// The mark's disc (9 points, 3 in from the corner) and its shadow (less than 3 points beyond) inside the
+// toggle's lower right corner.
+void expectAroundTheCorner(springboard::Rect marked, springboard::Rect toggle) {
+    const int right = toggle.x + toggle.w, bottom = toggle.y + toggle.h;
+    EXPECT_GE(marked.x, right - 15);
+    EXPECT_LE(marked.x, right - 12);
+    EXPECT_GE(marked.y, bottom - 15);
+    EXPECT_LE(marked.y, bottom - 12);
+    EXPECT_GE(marked.x + marked.w, right - 3);
+    EXPECT_LE(marked.x + marked.w, right);
+    EXPECT_GE(marked.y + marked.h, bottom - 3);
+    EXPECT_LE(marked.y + marked.h, bottom);
+}
+
+// As the page draws it: a disc of 9 points 3 points in from the toggle's lower right corner, white at its
+// centre and blue at its rim, its shadow reaching 3 points further; only on toggles with a hold action, and
+// only while "Shows Hold Icons" is on (PreventHoldIndicators reads 0 or is absent).
+TEST(RenderWindow, TogglesWithAHoldActionCarryTheHoldIndicatorWhileTheOptionIsOn) {
+    test_support::TempRoot root{test_support::RootOptions::laidOut(test_support::Layout::NewUser)
+                                    .withHideLibrary(HIDE_LIBRARY_FILE)
+                                    .exportedToo()};
+    root.setPreferenceList("Toggles", {"SSH", "Wi-Fi"});
+    root.setPreferenceList("NotificationToggles", {"Wi-Fi", "SSH"});
+    root.setPreference("SeparateNotificationToggles", "1");
+    for (const std::string stored : {"", "0", "1"}) {
+        SCOPED_TRACE("PreventHoldIndicators " + (stored.empty() ? "absent" : stored));
+        if (!stored.empty()) root.setPreference("PreventHoldIndicators", stored);
+        const bool shown = stored != "1";
+        for (int scale : {1, 2}) {
+            SCOPED_TRACE(scale);
+            springboard::RenderOptions options;
+            options.scale = scale;
+            const auto window = springboard::renderWindow("Default", springboard::HomeState::load(), options);
+            const springboard::Rect wifi = frameOf(window.layout, "toggle:Wi-Fi");
+            const springboard::Rect marked =
+                markedArea(window.picture, window.layout, springboard::Surface::Window, scale);
+            if (!shown) {
+                EXPECT_EQ(marked.w, 0);
+                continue;
+            }
+            expectAroundTheCorner(marked, wifi);
+            // The disc's centre lies 7.5 points in from the corner; 3 points left of it, its rim.
+            const int cx = int((wifi.x + wifi.w - 7.5) * scale), cy = int((wifi.y + wifi.h - 7.5) * scale);
+            EXPECT_EQ(window.picture.at(cx, cy), (springboard::Pixel{255, 255, 255, 255}));
+            EXPECT_EQ(window.picture.at(cx - 3 * scale, cy), (springboard::Pixel{42, 140, 255, 255}));
+        }
+        // The widget's toggles carry it by the same option.
+        springboard::SpringBoard board;
+        auto widget = springboard::renderShown(board, springboard::Surface::Widget, 1);
+        ASSERT_TRUE(widget) << widget.error().message();
+        const springboard::Rect wifi = frameOf(widget->layout, "toggle:Wi-Fi");
+        const springboard::Rect marked =
+            markedArea(widget->picture, widget->layout, springboard::Surface::Widget, 1);
+        if (shown)
+            expectAroundTheCorner(marked, wifi);
+        else
+            EXPECT_EQ(marked.w, 0);
+    }
 }
 
 TEST(RenderWindow, PicturesRoundTripThroughPng) {
