@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +48,17 @@ bool waitForObserver(const std::string& root, const std::string& name) {
         usleep(10000);
     }
     return false;
+}
+
+// Whether the process `pid` has ended, or is held in a send until a full observer queue makes room (the
+// kernel shows the system call a blocked process waits in).
+bool endedOrWaitingForRoom(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string stat = test_support::slurp(proc + "/stat");
+    const auto name = stat.rfind(')');
+    if (name != std::string::npos && stat.compare(name, 3, ") Z") == 0) return true;
+    return test_support::slurp(proc + "/syscall").starts_with(std::to_string(SYS_sendto) + " ") ||
+           test_support::slurp(proc + "/wchan") == "unix_wait_for_peer";
 }
 
 class NotifyTest : public ::testing::Test {
@@ -139,7 +151,7 @@ TEST_F(NotifyTest, ThousandPostsInARowAllArriveAtABusyObserver) {
         _exit(failures == 0 ? 0 : 1);
     }
     ASSERT_GT(poster, 0);
-    usleep(200000);
+    EXPECT_TRUE(test_support::waitUntil([&] { return endedOrWaitingForRoom(poster); }));
     RunLoop::main().runFor(30);
     int status = 0;
     waitpid(poster, &status, 0);
