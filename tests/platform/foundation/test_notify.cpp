@@ -101,8 +101,17 @@ TEST_F(NotifyTest, PostFromAnotherProcessReachesUsAndOtherRootsDoNot) {
         got.push_back(n);
         RunLoop::main().stop();
     });
+    bool marked = false;
+    NotificationCenter::darwin().addObserver("com.togglepane.marker", [&](const std::string&) {
+        marked = true;
+        RunLoop::main().stop();
+    });
     ASSERT_EQ(post(other.path(), "com.togglepane.respring"), 0);
-    RunLoop::main().runFor(0.2);
+    // Posts reach an observer in the order they were made: had the other root's post reached us, it would
+    // have arrived before this one.
+    ASSERT_EQ(post(root.path(), "com.togglepane.marker"), 0);
+    RunLoop::main().runFor(5);
+    EXPECT_TRUE(marked);
     EXPECT_TRUE(got.empty());
 
     ASSERT_EQ(post(root.path(), "com.togglepane.respring"), 0);
