@@ -126,7 +126,8 @@ class ExitTest : public AppTest {
     }
     void terminate() {
         app->terminateWithSuccess();
-        foundation::RunLoop::main().runFor(0.3);  // a posted notification arrives through the run loop
+        // A notification this process posts to its own observers waits on the run loop as a posted task.
+        foundation::RunLoop::main().runUntilIdle();
     }
     int iconPosts = 0;
 };

@@ -114,10 +114,51 @@ export function programArguments(script) {
   return {binary, sourceDir, outDir, rest};
 }
 
+// Waits until what `selector` shows has settled: its pictures (and those of the web views in it) loaded and
+// decoded, the fonts it uses loaded, every finite animation or transition on the page finished, and two
+// frames drawn after that. When a new scene replaced the element meanwhile, what is drawn then is waited for.
+export function settled(page, selector = 'body') {
+  return page.evaluate(async (sel) => {
+    const pictures = (root) => Promise.all([...root.querySelectorAll('img')].map((i) => i.decode().catch(() => {})));
+    const loaded = (frame) => {
+      const doc = frame.contentDocument;
+      if (doc && doc.readyState === 'complete' && doc.location.href !== 'about:blank') return Promise.resolve();
+      return new Promise((r) => frame.addEventListener('load', r, {once: true}));
+    };
+    let host;
+    do {
+      host = document.querySelector(sel);
+      if (!host) throw new Error(`nothing on the page matches ${sel}`);
+      host.getBoundingClientRect();  // a layout now asks for the fonts the text needs
+      await pictures(host);
+      for (const frame of host.querySelectorAll('iframe')) {
+        await loaded(frame);
+        if (frame.contentDocument) await pictures(frame.contentDocument);
+      }
+      await document.fonts.ready;
+      const finite = document.getAnimations().filter((a) => a.effect?.getComputedTiming().endTime !== Infinity);
+      await Promise.all(finite.map((a) => a.finished.catch(() => {})));
+      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    } while (document.querySelector(sel) !== host);
+  }, selector);
+}
+
+// Waits until every event the page has sent so far (a scroll the browser has not reported yet included) has
+// been answered and its answer drawn, with the frame after it (a new table takes its scroll position there):
+// the application's and the home screen's pages send their events one at a time, in order, and `page.queue`
+// ends with the last one.
+export function answered(page) {
+  return page.evaluate(async () => {
+    if (typeof flushScroll === 'function') flushScroll();  // eslint-disable-line no-undef
+    await page.queue;  // eslint-disable-line no-undef
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  });
+}
+
 // The application's window on `page`: the screen, the navigation title, the back button, a row by its exact
 // text (or by `row`, when given), `menuRow(text)`, which finds a home-menu row (the table is scrolled to
-// either end: rows below the fold are asked for only once they come into view; each scroll waits up to 5 s
-// for its rows), and `open(text, screenTitle)`, which taps that row on the home menu and waits for the
+// either end: rows below the fold are asked for only once they come into view; each scroll waits for the
+// application's answer), and `open(text, screenTitle)`, which taps that row on the home menu and waits for the
 // screen's title.
 export function appWindow(page, {row} = {}) {
   const title = page.locator('.nav-title');
@@ -126,7 +167,7 @@ export function appWindow(page, {row} = {}) {
     for (const end of ['top', 'bottom']) {
       if (await row(text).count() > 0) break;
       await page.locator('.v-table').first().evaluate((t, e) => { t.scrollTop = e === 'top' ? 0 : t.scrollHeight; }, end);
-      await row(text).first().waitFor({timeout: 5000}).catch(() => {});
+      await answered(page);
     }
     return row(text).first();
   };

@@ -7,7 +7,7 @@
 import {existsSync, mkdirSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {browserOrSkip, check, runInBrowser, startServing, within} from './harness.mjs';
+import {answered, browserOrSkip, check, runInBrowser, settled, startServing, within} from './harness.mjs';
 
 const [binary, outDir = process.cwd()] = process.argv.slice(2);
 const browser = await browserOrSkip();
@@ -127,7 +127,8 @@ await runInBrowser({browser, outDir, program: sample}, async ({page, pageErrors}
   await page.locator('.v-table').first().evaluate((t) => { t.scrollTop = t.scrollHeight; });
   await red.locator('.reorder').waitFor();
   await red.scrollIntoViewIfNeeded();
-  await page.waitForTimeout(300);
+  await answered(page);  // the rows the scroll brought into view are drawn where they stay
+  await settled(page, '#screen');
   const handle = await red.locator('.reorder').boundingBox();
   await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2);
   await page.mouse.down();

@@ -8,7 +8,7 @@
 import {existsSync, mkdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {appWindow, browserOrSkip, check, runInBrowser, seedRoot, startServing} from './harness.mjs';
+import {answered, appWindow, browserOrSkip, check, runInBrowser, seedRoot, settled, startServing} from './harness.mjs';
 import {layoutProblems} from './layout_checks.mjs';
 
 const [binary, sourceDir, outDir = process.cwd()] = process.argv.slice(2);
@@ -28,7 +28,7 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root], motion: tr
   const alert = page.locator('.alert');
   const menuTable = page.locator('.v-table').first();
   const atTitle = (text) => title.filter({hasText: new RegExp(`^${text}$`)}).waitFor();
-  const settle = () => page.waitForTimeout(450);  // images load, a slide ends
+  const settle = () => settled(page, '#screen');
 
   // Each screen: a screenshot, then the layout checks (collected, so one fault does not hide the others).
   const faults = [];
@@ -45,9 +45,10 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root], motion: tr
   const home = async () => {
     while (await back.count() > 0 && !(await title.textContent() === 'Togglepane')) {
       await back.click();
-      await page.waitForTimeout(100);
+      await answered(page);
     }
     await atTitle('Togglepane');
+    await settle();  // the screen that left has slid out: a tap lands on the menu, not on it
   };
   const answer = async (button) => {
     await alert.locator('.alert-button', {hasText: button}).click();
@@ -58,7 +59,8 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root], motion: tr
   await settle();
   await look('home-menu');
   await menuTable.evaluate((t) => { t.scrollTop = t.scrollHeight; });
-  await page.waitForTimeout(300);
+  await answered(page);
+  await settle();
   await look('home-menu-bottom');
   await menuTable.evaluate((t) => { t.scrollTop = 0; });
 
@@ -136,7 +138,7 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root], motion: tr
 
   // Activator's settings open only when its library is in the root.
   await (await menuRow('Activation Methods')).click();
-  await page.waitForTimeout(500);
+  await answered(page);  // the tap's answer shows the screen it opened, if any
   if (await title.textContent() !== 'Togglepane') {
     await settle();
     await look('activation-methods');
@@ -230,7 +232,7 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root], motion: tr
   await page.mouse.move(grip.x + grip.width / 2, grip.y + grip.height / 2);
   await page.mouse.down();
   await page.mouse.move(grip.x + grip.width / 2, grip.y + grip.height / 2 + 70, {steps: 5});
-  await page.waitForTimeout(250);
+  await settle();  // the rows moving aside end
   check((await row('Bluetooth').boundingBox()).y < bluetoothTop - 20, 'the dragged row moves the next one aside');
   await page.mouse.move(grip.x + grip.width / 2, tableBox.y + tableBox.height - 4, {steps: 8});
   await page.waitForFunction(() => document.querySelector('.v-table').scrollTop > 20, null, {timeout: 10000});
@@ -264,7 +266,7 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root], motion: tr
       }
     });
     await action();
-    await page.waitForTimeout(150);
+    await settle();  // what the action started has run, and the frames after it have reported their motion
     return page.evaluate(() => window.motionSeen);
   };
   const push = async () => {

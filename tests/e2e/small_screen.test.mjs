@@ -10,7 +10,7 @@
 import {existsSync, mkdirSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {appWindow, browserOrSkip, check, runInBrowser, seedRoot, startServing} from './harness.mjs';
+import {answered, appWindow, browserOrSkip, check, runInBrowser, seedRoot, settled, startServing} from './harness.mjs';
 
 const [togglepane, springboard, sourceDir, outDir = process.cwd()] = process.argv.slice(2);
 const browser = await browserOrSkip();
@@ -40,7 +40,7 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({p
   await page.goto(await app.url);
   const {title} = appWindow(page);
   await title.filter({hasText: /^Togglepane$/}).waitFor();
-  await page.waitForTimeout(300);  // images load
+  await settled(page);
   await page.screenshot({path: join(outDir, 'small-viewport-application.png')});
   check(await inside(page, '#phone') && await inside(page, '#home'),
         'at 375 x 667 the application\'s phone frame, Home button included, fits the viewport');
@@ -48,12 +48,9 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({p
   // Tab from the top of the home menu down to a row below the fold, then Shift+Tab back to the top.
   const tabTo = async (text, key) => {
     for (let i = 0; i < 80; i++) {
-      await page.evaluate(() => document.activeElement?.setAttribute('data-left', ''));
       await page.keyboard.press(key);
-      // The focus may move only once the rows that scrolled into view are drawn: wait for it to move.
-      await page.waitForFunction(() => !document.activeElement?.hasAttribute('data-left'), null, {timeout: 3000})
-        .catch(() => {});
-      await page.evaluate(() => document.querySelector('[data-left]')?.removeAttribute('data-left'));
+      // Past the rows the table holds, the focus moves once the rows that scrolled into view are drawn.
+      await answered(page);
       if (await page.evaluate((t) => document.activeElement?.getAttribute('aria-label') === t, text)) return true;
     }
     return false;
@@ -79,7 +76,7 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({p
   // ---- the home screen -------------------------------------------------------------------------------
   await page.goto(await home.url);
   await page.locator('#statusbar .carrier').waitFor();
-  await page.waitForTimeout(300);
+  await settled(page);
   await page.screenshot({path: join(outDir, 'small-viewport-home-screen.png')});
   check(await inside(page, '#phone') && await inside(page, '#home'),
         'at 375 x 667 the home screen\'s phone frame, Home button included, fits the viewport');
@@ -93,7 +90,7 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({p
   await page.locator('#statusbar .airplane').waitFor();
   check(await page.locator('#statusbar .left .carrier, #statusbar .left .bars, #statusbar .left .num, #statusbar .left .wifi').count() === 0,
         'in airplane mode the status bar shows no carrier, signal or Wi-Fi');
-  await page.waitForTimeout(300);
+  await settled(page, '#screen');
   await page.locator('#screen').screenshot({path: join(outDir, 'window-after-airplane.png')});
   check(pageErrors.length === 0, `no script errors on the pages ${pageErrors.join('; ')}`);
 });

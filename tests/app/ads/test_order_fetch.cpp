@@ -21,6 +21,7 @@ class SlowOrderServer {
                           "text/plain", [this, keepsSending](std::size_t offset, httplib::DataSink& sink) {
                               if (offset == 0) return sink.write("2:30,0:45,1:20", 14);
                               if (keepsSending) {
+                                  // Slow on purpose: a trickle that never ends by itself.
                                   std::this_thread::sleep_for(std::chrono::milliseconds(5));
                                   if (sink.write(",9:99", 5)) return !done();
                                   transferStopped_ = true;  // the client went away

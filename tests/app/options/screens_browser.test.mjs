@@ -7,7 +7,7 @@
 import {existsSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {appWindow, browserOrSkip, check, runInBrowser, seedRoot, startServing, within} from '../../e2e/harness.mjs';
+import {appWindow, browserOrSkip, check, runInBrowser, seedRoot, settled, startServing, within} from '../../e2e/harness.mjs';
 
 const [binary, source, outDir, model = 'iPhone'] = process.argv.slice(2);
 const browser = await browserOrSkip();
@@ -41,7 +41,7 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({p
   const shot = (name) => screen.screenshot({path: join(outDir, `${model}-${name}.png`)});
   const open = async (menuRow, screenTitle) => {
     await win.open(menuRow, screenTitle);
-    await page.waitForTimeout(300);  // the background image and icons load
+    await settled(page, '#screen');
   };
   await title.filter({hasText: 'Togglepane'}).waitFor();
 
@@ -115,7 +115,7 @@ await runInBrowser({browser, outDir, program: app, leftovers: [root]}, async ({p
     await page.locator('.bar-button', {hasText: button}).click();
     await title.filter({hasText: button}).waitFor();
     await page.frameLocator('.v-web iframe').locator('body').waitFor();
-    await page.waitForTimeout(300);
+    await settled(page, '#screen');
     await shot(name);
     await back.click();
   }

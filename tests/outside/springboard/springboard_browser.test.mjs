@@ -9,7 +9,7 @@ import {spawn} from 'node:child_process';
 import {chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {appWindow, browserOrSkip, check, runInBrowser, seedRoot, startServing} from '../../e2e/harness.mjs';
+import {answered, appWindow, browserOrSkip, check, runInBrowser, seedRoot, settled, startServing} from '../../e2e/harness.mjs';
 
 const [springboard, togglepane, togglepaned, respring, hideLibrary, sourceDir, outDir = process.cwd()] =
     process.argv.slice(2);
@@ -117,7 +117,7 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
   const background = await page.locator('#window [data-id="background"] img').getAttribute('src');
   check(background.includes('Midnight/BackgroundImage1Row.png'), 'one row of toggles on the one-row background');
   await page.waitForFunction(() => [...document.querySelectorAll('#window img')].every((i) => i.complete && i.naturalWidth > 0));
-  await page.waitForTimeout(400);  // the slide-down ends
+  await settled(page, '#window .frame');  // the slide-down ends
   await shot('springboard-window');
 
   // SSH acts through the daemon, and its picture follows the state the daemon leaves.
@@ -140,17 +140,18 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
   // The widget in the notification centre.
   await page.locator('#open-widget').click();
   await page.locator('#centre .widget').waitFor();
-  await page.waitForTimeout(400);
+  await settled(page, '#centre');
   await shot('springboard-widget');
   await page.locator('#home').click();
   await page.locator('#centre .widget').waitFor({state: 'detached'});
 
   // Hiding an icon in the application: its icon starts it again, Home comes back without the icon.
   const pageWith = async (id) => {
-    for (const dot of await page.locator('#dots .dot').all()) {
-      await dot.click();
-      await page.waitForFunction(() => document.querySelector('#dots .dot.current'));
-      await page.waitForTimeout(150);
+    const dots = await page.locator('#dots .dot').count();
+    for (let i = 0; i < dots; i++) {
+      await page.locator('#dots .dot').nth(i).click();
+      await answered(page);
+      await page.waitForFunction((n) => document.querySelectorAll('#dots .dot')[n]?.classList.contains('current'), i);
       if (await page.locator(`#pages .icon[data-id="${id}"]`).count() > 0) return true;
     }
     return false;
@@ -163,7 +164,7 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
   const tip = row('Tip Calc');
   for (let i = 0; i < 20 && await tip.count() === 0; i++) {
     await page.locator('.v-table').first().evaluate((t) => { t.scrollTop += 300; });
-    await page.waitForTimeout(200);
+    await answered(page);
   }
   await tip.scrollIntoViewIfNeeded();
   await tip.locator('.switch').click();
@@ -171,9 +172,11 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
       (r) => r.textContent.includes('Tip Calc') && r.querySelector('.switch')?.getAttribute('aria-checked') === 'false'));
   await page.locator('#home').click();
   await page.locator('#pages .icon').first().waitFor({timeout: 15000});
-  let stillThere = true;
-  for (let i = 0; i < 10 && stillThere; i++) stillThere = await pageWith('com.smallsums.tipcalc');
-  check(!stillThere, 'the hidden icon is on no page');
+  // Libhide tells the home screen to read its icons again: a page that still shows Tip Calc drops it then.
+  if (await pageWith('com.smallsums.tipcalc')) {
+    await page.locator('#pages .icon[data-id="com.smallsums.tipcalc"]').waitFor({state: 'detached', timeout: 15000});
+  }
+  check(!(await pageWith('com.smallsums.tipcalc')), 'the hidden icon is on no page');
   check(await pageWith('com.marlowe.togglepane'), 'the application\'s icon is still there');
   check(pageErrors.length === 0, `no page errors (${pageErrors.join('; ')})`);
 });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,17 @@ bool waitForObserver(const std::string& root, const std::string& name) {
     return false;
 }
 
+// Whether the process `pid` has ended, or is held in a send until a full observer queue makes room (the
+// kernel shows the system call a blocked process waits in).
+bool endedOrWaitingForRoom(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string stat = test_support::slurp(proc + "/stat");
+    const auto name = stat.rfind(')');
+    if (name != std::string::npos && stat.compare(name, 3, ") Z") == 0) return true;
+    return test_support::slurp(proc + "/syscall").starts_with(std::to_string(SYS_sendto) + " ") ||
+           test_support::slurp(proc + "/wchan") == "unix_wait_for_peer";
+}
+
 class NotifyTest : public ::testing::Test {
   protected:
     void TearDown() override {
@@ -89,8 +101,17 @@ TEST_F(NotifyTest, PostFromAnotherProcessReachesUsAndOtherRootsDoNot) {
         got.push_back(n);
         RunLoop::main().stop();
     });
+    bool marked = false;
+    NotificationCenter::darwin().addObserver("com.togglepane.marker", [&](const std::string&) {
+        marked = true;
+        RunLoop::main().stop();
+    });
     ASSERT_EQ(post(other.path(), "com.togglepane.respring"), 0);
-    RunLoop::main().runFor(0.2);
+    // Posts reach an observer in the order they were made: had the other root's post reached us, it would
+    // have arrived before this one.
+    ASSERT_EQ(post(root.path(), "com.togglepane.marker"), 0);
+    RunLoop::main().runFor(5);
+    EXPECT_TRUE(marked);
     EXPECT_TRUE(got.empty());
 
     ASSERT_EQ(post(root.path(), "com.togglepane.respring"), 0);
@@ -139,7 +160,7 @@ TEST_F(NotifyTest, ThousandPostsInARowAllArriveAtABusyObserver) {
         _exit(failures == 0 ? 0 : 1);
     }
     ASSERT_GT(poster, 0);
-    usleep(200000);
+    EXPECT_TRUE(test_support::waitUntil([&] { return endedOrWaitingForRoom(poster); }));
     RunLoop::main().runFor(30);
     int status = 0;
     waitpid(poster, &status, 0);

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,8 +109,11 @@ TEST(RunLoopPosts, RunInOrderFromManyThreadsAndWakeARunningLoop) {
 
 TEST(RunLoopPosts, StopFromAnotherThreadEndsRun) {
     RunLoop loop;
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The first task it runs shows the loop is inside run(): only then does the other thread stop it.
+    std::promise<void> running;
+    loop.post([&] { running.set_value(); });
+    std::thread stopper([&, started = running.get_future()] {
+        started.wait();
         loop.stop();
     });
     loop.run();

@@ -47,6 +47,7 @@ class UrlTest : public ::testing::Test {
             res.set_content(std::string(300000, 'x'), "text/plain");
         });
         server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            // Slow on purpose: the answer comes after its request was cancelled or dropped.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             res.set_content("late", "text/plain");
         });

@@ -14,6 +14,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include <thread>
 
 #include "foundation/runloop.h"
+#include "support/run.h"
 #include "support/temp_root.h"
 
 namespace fs = std::filesystem;
@@ -284,6 +287,21 @@ TEST_F(ServerTest, OnlyWebAddressesAreOfferedAsLinks) {
     }
 }
 
+// How many connections wait in the accept queue of the IPv4 socket listening at `port` (for a listening
+// socket the kernel's table gives that as its receive queue); -1 when no such socket is listed.
+int waitingToBeAccepted(int port) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        unsigned localPort = 0, state = 0, queued = 0;
+        if (std::sscanf(line.c_str(), " %*u: %*X:%X %*X:%*X %X %*X:%X", &localPort, &state, &queued) == 3 &&
+            localPort == unsigned(port) && state == 0x0A)
+            return int(queued);
+    }
+    return -1;
+}
+
 // Forty-eight local connections each send half a request header and then one byte at a time, as slowly as
 // the server's read timeout allows: the page must still be served, and the slow ones cut off in the end.
 TEST_F(ServerTest, SlowClientsNeitherStallThePageNorHoldTheServerForEver) {
@@ -316,10 +334,13 @@ TEST_F(ServerTest, SlowClientsNeitherStallThePageNorHoldTheServerForEver) {
                     ++cutOff;
                 }
             }
+            // Slow on purpose: a byte per client a quarter of a second apart, inside the server's read
+            // timeout.
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The page is asked for once the server has taken every slow connection in.
+    const bool takenIn = test_support::waitUntil([&] { return waitingToBeAccepted(server_->port()) == 0; });
     httplib::Client c("127.0.0.1", server_->port());
     c.set_connection_timeout(3, 0);
     c.set_read_timeout(3, 0);
@@ -327,6 +348,7 @@ TEST_F(ServerTest, SlowClientsNeitherStallThePageNorHoldTheServerForEver) {
     answered = res && res->status == 200;
     drip.join();
     for (int fd : slow) ::close(fd);
+    EXPECT_TRUE(takenIn) << "the server left slow connections waiting to be accepted";
     EXPECT_TRUE(answered) << "the page was not served while slow clients were connected";
     EXPECT_EQ(cutOff, kSlow) << "slow clients kept their connections";
 }
@@ -449,22 +471,26 @@ TEST_F(ServerTest, FoldersSwitchedToOutsideLinksWhileServedLeakNothing) {
 }
 
 TEST_F(ServerTest, TheEventStreamDeliversChangesMadeByTheApplication) {
+    std::mutex mutex;
+    std::condition_variable arrived;
     std::string received;
-    std::atomic<bool> sawChange{false};
+    bool sawChange = false;
     std::thread reader([&] {
         httplib::Client c("127.0.0.1", server_->port());
         c.Get("/events", withToken(), [&](const char* data, size_t length) {
+            std::lock_guard lock(mutex);
             received.append(data, length);
-            if (received.find("\"seq\":7") != std::string::npos) {
-                sawChange = true;
-                return false;
-            }
-            return true;
+            sawChange = received.find("\"seq\":7") != std::string::npos;
+            arrived.notify_all();
+            return !sawChange;
         });
     });
     // The first message is the window as it is; a change made by a timer or another thread follows.
-    for (int i = 0; i < 100 && received.find("\"seq\":1") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(arrived.wait_for(lock, std::chrono::seconds(30),
+                                     [&] { return received.find("\"seq\":1") != std::string::npos; }));
+    }
     seq_ = 7;
     server_->notifyChanged();
     reader.join();
@@ -474,12 +500,23 @@ TEST_F(ServerTest, TheEventStreamDeliversChangesMadeByTheApplication) {
 
 TEST_F(ServerTest, StopEndsOpenEventStreamsPromptly) {
     std::atomic<bool> ended{false};
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool streaming = false;
     std::thread reader([&] {
         httplib::Client c("127.0.0.1", server_->port());
-        c.Get("/events", withToken(), [&](const char*, size_t) { return true; });
+        c.Get("/events", withToken(), [&](const char*, size_t) {
+            std::lock_guard lock(mutex);
+            streaming = true;
+            opened.notify_all();
+            return true;
+        });
         ended = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(opened.wait_for(lock, std::chrono::seconds(30), [&] { return streaming; }));
+    }
     auto start = std::chrono::steady_clock::now();
     server_->stop();
     reader.join();
@@ -497,7 +534,7 @@ TEST_F(ServerTest, EventStreamsAreCappedSoRequestsStillFindAThread) {
             if (res && res->status == 503) ++refused;
         });
     }
-    for (int i = 0; i < 100 && refused < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    test_support::waitUntil([&] { return refused >= 2; });
     EXPECT_EQ(refused, 2);
     EXPECT_EQ(client().Get("/snapshot", withToken())->status, 200);
     server_->stop();

@@ -62,9 +62,10 @@ class RespringTest : public ::testing::Test {
         return done.status;
     }
     std::vector<std::string> output() const { return linesOf(output_); }
-    // The notification arrives through the main run loop: give it a moment.
+    // The notification arrives through the main run loop. The tool has ended, so whatever it posted already
+    // waits in this process's queue.
     int languageChanges() {
-        foundation::RunLoop::main().runFor(0.3);
+        foundation::RunLoop::main().runUntilIdle();
         return languageChanges_;
     }
 

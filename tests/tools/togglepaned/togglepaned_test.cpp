@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <thread>
 
 #include "foundation/files.h"
 #include "foundation/notify.h"
@@ -25,6 +24,10 @@ using Lines = std::vector<std::string>;
 constexpr const char* kCommands = "/var/mobile/Library/Togglepane/Commands";
 constexpr const char* kSSHJob = "/Library/LaunchDaemons/com.openssh.sshd.plist";
 constexpr const char* kSSHQuery = "launchctl list | grep com.openssh.sshd > /dev/null";
+// What a test posts after its request, and the line the daemon logs for it: posts from one process reach the
+// daemon in order, so once this line is in the log, everything posted before it has been handled whole.
+constexpr const char* kMarker = "com.togglepane.disableedge";
+constexpr const char* kMarkerLine = "edge off";
 
 // A command file that records its own name in the command log.
 std::string commandScript(const std::string& tag) {
@@ -60,7 +63,9 @@ class TogglepanedTest : public ::testing::Test {
                 foundation::notifyPost("com.togglepane.enableedge"));  // not heard yet: asked again
             return waitUntil([&] { return contains(root_.commandLines(), "edge on"); }, 0.2);
         }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // late probes settle
+        // Probes heard late are handled before the marker posted after them.
+        ASSERT_TRUE(foundation::notifyPost(kMarker).ok());
+        ASSERT_TRUE(waitUntil([&] { return contains(root_.commandLines(), kMarkerLine); }));
         baseline_ = root_.commandLines().size();
     }
     void TearDown() override {
@@ -75,14 +80,20 @@ class TogglepanedTest : public ::testing::Test {
         Lines all = root_.commandLines();
         return Lines(all.begin() + std::min(baseline_, all.size()), all.end());
     }
-    // Posts `name` and waits until the daemon has written `count` new lines; returns them and moves on.
+    // Posts `name` and waits until the daemon has written `count` new lines; returns every line it wrote for
+    // `name` (a line beyond the expected ones too: the marker posted next shows when it has finished) and
+    // moves on.
     Lines post(const std::string& name, size_t count, double seconds = 10) {
         EXPECT_TRUE(foundation::notifyPost(name).ok());
         waitUntil([&] { return newLines().size() >= count; }, seconds);
-        // A moment for any line beyond the expected ones to show up.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(foundation::notifyPost(kMarker).ok());
+        EXPECT_TRUE(waitUntil([&] {
+            Lines lines = newLines();
+            return lines.size() > count && lines.back() == kMarkerLine;
+        }));
         Lines lines = newLines();
         baseline_ += lines.size();
+        if (!lines.empty() && lines.back() == kMarkerLine) lines.pop_back();
         return lines;
     }
     Lines daemonOutput() const { return linesOf(daemon_->outputSoFar()); }
