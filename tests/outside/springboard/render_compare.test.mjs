@@ -11,7 +11,7 @@ import {spawnSync} from 'node:child_process';
 import {existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {browserOrSkip, check, runInBrowser, seedRoot, startServing} from '../../e2e/harness.mjs';
+import {browserOrSkip, check, runInBrowser, seedRoot, settled, startServing} from '../../e2e/harness.mjs';
 import {decodePng, encodePng} from '../../e2e/png.mjs';
 
 const [springboard, sourceDir, outDir = process.cwd()] = process.argv.slice(2);
@@ -131,27 +131,21 @@ await runInBrowser({browser, outDir, program: home, leftovers: [root]}, async ({
   let landscape = false;
   let compared = 0;
 
-  // Waits until `selector` shows with every picture decoded, the fonts loaded and no animation running.
-  const settled = (selector) => page.evaluate(async (sel) => {
-    // A new scene may redraw the window meanwhile: wait again for what is drawn then.
-    let host;
-    do {
-      host = document.querySelector(sel);
-      await Promise.all([...host.querySelectorAll('img')].map((img) => img.decode().catch(() => {})));
-      await Promise.all(['11px "Pane Sans"', 'bold 12px "Pane Sans"'].map((f) => document.fonts.load(f)));
-      await document.fonts.ready;
-      await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => {})));
-      await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-    } while (document.querySelector(sel) !== host);
-    const box = host.getBoundingClientRect();
-    const texts = [...host.children].filter((e) => e.classList.contains('label') || e.classList.contains('titled'))
-        .map((e) => [e.offsetLeft, e.offsetTop, e.offsetWidth, e.offsetHeight]);
-    return {box: {x: box.x, y: box.y, width: box.width, height: box.height}, texts,
-            zoom: document.getElementById('phone').style.zoom};
-  }, selector);
+  // Where `selector` lies once settled, and the places of its texts.
+  const placed = async (selector) => {
+    await settled(page, selector);
+    return page.evaluate((sel) => {
+      const host = document.querySelector(sel);
+      const box = host.getBoundingClientRect();
+      const texts = [...host.children].filter((e) => e.classList.contains('label') || e.classList.contains('titled'))
+          .map((e) => [e.offsetLeft, e.offsetTop, e.offsetWidth, e.offsetHeight]);
+      return {box: {x: box.x, y: box.y, width: box.width, height: box.height}, texts,
+              zoom: document.getElementById('phone').style.zoom};
+    }, selector);
+  };
 
   async function pictureOf(what, selector, scale, label, rows) {
-    const {box, texts, zoom} = await settled(selector);
+    const {box, texts, zoom} = await placed(selector);
 
     check(zoom === '', `${label}: the phone is drawn at its own size`);
     const {data} = await cdp.send('Page.captureScreenshot',

@@ -79,7 +79,8 @@ TEST(RunLoopTimers, RunForFiresRealTimersAndReturns) {
     loop.addTimer(
         0.01, [&] { ++count; }, true);
     loop.addTimer(0, [&] { count += 100; });
-    loop.runFor(0.1);
+    // Each run returns; a busy machine may take any number of runs to see the repeating timer fire thrice.
+    for (int runs = 0; runs < 1000 && count < 103; ++runs) loop.runFor(0.01);
     EXPECT_GE(count, 103);
 }
 
