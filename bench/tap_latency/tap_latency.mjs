@@ -98,12 +98,13 @@ try {
       times.push(await page.evaluate(clickUntil, [selector, '#window', changed]));
       // The daemon switches Wi-Fi with three commands (up, down, up or the reverse) and the picture follows
       // each: the first change is the answer, but the next tap waits for the last command's state, or the
-      // home screen would read the interface mid-way and send the same direction again.
+      // home screen would read the interface mid-way and send the same direction again. The picture shown
+      // now may already be the middle command's: the last state is the one opposite to the picture before.
       if (toggle === 'Wi-Fi') {
-        const after = await page.locator(`${selector} img`).getAttribute('src');
-        await daemonDone(logged + 3 * (i + 1), after.endsWith('/on.png') ? 'up' : 'down');
-        await page.waitForFunction(([sel, src]) => document.querySelector(sel)?.getAttribute('src') === src,
-                                   [`${selector} img`, after]);
+        const wasOn = before.endsWith('/on.png');
+        await daemonDone(logged + 3 * (i + 1), wasOn ? 'down' : 'up');
+        await page.waitForFunction(([sel, name]) => document.querySelector(sel)?.getAttribute('src').endsWith(name),
+                                   [`${selector} img`, wasOn ? '/off.png' : '/on.png']);
       }
     }
     report(`tap ${toggle} to its picture`, times);
