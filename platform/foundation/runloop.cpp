@@ -248,6 +248,14 @@ void RunLoop::runUntilIdle() {
     impl_->runReady(impl_->now());
 }
 
+void RunLoop::runOnce(double seconds) {
+    Impl& d = *impl_;
+    // Nothing is waited for when a task is already posted or a timer due; a wake-up left over from tasks
+    // already run only makes the turn shorter.
+    d.pollOnce(d.msUntilNextTimer(d.now() + toDuration(seconds)));
+    d.runReady(d.now());
+}
+
 void RunLoop::stop() {
     impl_->stopRequested = true;
     impl_->wake();
