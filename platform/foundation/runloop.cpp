@@ -170,13 +170,16 @@ struct RunLoop::Impl {
         stopRequested = false;
     }
 
-    void runReady(TimePoint limit) {
-        bool did = true;
+    // Returns whether anything ran.
+    bool runReady(TimePoint limit) {
+        bool did = true, any = false;
         while (did) {
             did = runPosted();
             while (fireOneDue(limit)) did = true;
             did = pollOnce(0) || did;
+            any = any || did;
         }
+        return any;
     }
 };
 
@@ -250,10 +253,12 @@ void RunLoop::runUntilIdle() {
 
 void RunLoop::runOnce(double seconds) {
     Impl& d = *impl_;
-    // Nothing is waited for when a task is already posted or a timer due; a wake-up left over from tasks
-    // already run only makes the turn shorter.
-    d.pollOnce(d.msUntilNextTimer(d.now() + toDuration(seconds)));
-    d.runReady(d.now());
+    const Impl::TimePoint deadline = d.now() + toDuration(seconds);
+    // A wake-up with nothing to run (a timer added, a task already run) is not a turn: wait on.
+    for (;;) {
+        bool did = d.pollOnce(d.msUntilNextTimer(deadline));
+        if (d.runReady(d.now()) || did || d.now() >= deadline) return;
+    }
 }
 
 void RunLoop::stop() {

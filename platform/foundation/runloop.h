@@ -40,7 +40,7 @@ class RunLoop {
     // once.
     void runUntilIdle();
     // Waits at most `seconds` for something to do (a task posted, a timer due, a source readable), then runs
-    // what is ready, as runUntilIdle does: one turn for a caller that looks at the outcome after each.
+    // what is ready, as runUntilIdle does: one turn, for a caller that looks at the outcome after each.
     void runOnce(double seconds);
     void stop();  // thread-safe
 
