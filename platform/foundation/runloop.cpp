@@ -170,13 +170,16 @@ struct RunLoop::Impl {
         stopRequested = false;
     }
 
-    void runReady(TimePoint limit) {
-        bool did = true;
+    // Returns whether anything ran.
+    bool runReady(TimePoint limit) {
+        bool did = true, any = false;
         while (did) {
             did = runPosted();
             while (fireOneDue(limit)) did = true;
             did = pollOnce(0) || did;
+            any = any || did;
         }
+        return any;
     }
 };
 
@@ -246,6 +249,16 @@ void RunLoop::runFor(double seconds) {
 void RunLoop::runUntilIdle() {
     // Timers are fired only up to the moment of the call, so a repeating timer cannot keep this going.
     impl_->runReady(impl_->now());
+}
+
+void RunLoop::runOnce(double seconds) {
+    Impl& d = *impl_;
+    const Impl::TimePoint deadline = d.now() + toDuration(seconds);
+    // A wake-up with nothing to run (a timer added, a task already run) is not a turn: wait on.
+    for (;;) {
+        bool did = d.pollOnce(d.msUntilNextTimer(deadline));
+        if (d.runReady(d.now()) || did || d.now() >= deadline) return;
+    }
 }
 
 void RunLoop::stop() {

@@ -39,6 +39,9 @@ class RunLoop {
     // Runs what is ready now (posted tasks, due timers, readable sources) until nothing is left to do at
     // once.
     void runUntilIdle();
+    // Waits at most `seconds` for something to do (a task posted, a timer due, a source readable), then runs
+    // what is ready, as runUntilIdle does: one turn, for a caller that looks at the outcome after each.
+    void runOnce(double seconds);
     void stop();  // thread-safe
 
     // A test can move the loop's clock forward: timers due within `seconds` fire in order, without sleeping.

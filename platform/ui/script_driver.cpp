@@ -2,6 +2,7 @@
 #include "script_driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <istream>
@@ -282,14 +283,49 @@ std::string scrollCommand(const Args& args) {
     return "ok";
 }
 
+// A count of seconds the waiting commands take: from none to an hour.
+bool parseSeconds(const std::string& word, double& seconds) {
+    char* end = nullptr;
+    double value = std::strtod(word.c_str(), &end);
+    if (word.empty() || *end || !(value >= 0) || value > 3600) return false;
+    seconds = value;
+    return true;
+}
+
 std::string waitCommand(const Args& args) {
     auto words = args.words();
-    char* end = nullptr;
-    double seconds = words.size() == 1 ? std::strtod(words[0].c_str(), &end) : -1;
-    if (words.size() != 1 || *end || !(seconds >= 0) || seconds > 3600) return "error: usage: wait SECONDS";
+    double seconds = 0;
+    if (words.size() != 1 || !parseSeconds(words[0], seconds)) return "error: usage: wait SECONDS";
     foundation::RunLoop::main().runFor(seconds);
     settle();
     return "ok";
+}
+
+// The text of the screen decides, not a guess at how long the application needs: it is looked at after each
+// turn of the run loop, which sleeps only until its next timer, task or source.
+std::string waitForCommand(const Args& args) {
+    constexpr double kDefaultSeconds = 10;
+    const std::string usage = "error: usage: waitfor TEXT [SECONDS]";
+    std::string text, word, error;
+    double seconds = kDefaultSeconds;
+    // A last word that is a number is the time allowed; a text that ends in one is written in quotes.
+    if (!args.textAndWord(text, word, error) || text.empty() || !parseSeconds(word, seconds)) {
+        seconds = kDefaultSeconds;
+        if (!args.text(text, error)) return "error: " + error;
+    }
+    if (text.empty()) return usage;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        settle();
+        if (renderScreen(snapshot()).find(text) != std::string::npos) return "ok";
+        const std::chrono::duration<double> left = deadline - std::chrono::steady_clock::now();
+        if (left.count() <= 0) {
+            std::ostringstream after;
+            after << seconds;
+            return "error: not on the screen after " + after.str() + " seconds: " + text;
+        }
+        foundation::RunLoop::main().runOnce(left.count());
+    }
 }
 
 std::string homeCommand(const Args& args) {
@@ -322,6 +358,9 @@ constexpr Command kCommands[] = {
     {"move", "S:R S:R", "in editing mode, drag the row at section:row to section:row", true, moveCommand},
     {"scroll", "TEXT", "scroll the table until the row TEXT is in view", true, scrollCommand},
     {"wait", "SECONDS", "let the application run for SECONDS (timers, loading, network)", false, waitCommand},
+    {"waitfor", "TEXT [SECONDS]",
+     "let the application run until `screen` shows TEXT; an error after SECONDS (10) without it", false,
+     waitForCommand},
     {"home", "", "press Home: the application answers ok, then ends in order", false, homeCommand},
     {"help", "", "print this list", false, helpCommand},
 };
@@ -331,7 +370,7 @@ std::string helpCommand(const Args&) {
         "Commands, one per line; each answers \"ok\", \"error: REASON\", or a block ending in \"end\":\n";
     for (const Command& c : kCommands) {
         std::string usage = std::string(c.name) + (*c.arguments ? std::string(" ") + c.arguments : "");
-        usage.resize(std::max<std::size_t>(usage.size() + 2, 22), ' ');
+        usage.resize(std::max<std::size_t>(usage.size() + 2, 24), ' ');
         out += "  " + usage + c.meaning + "\n";
     }
     out +=

@@ -3,7 +3,8 @@
 //
 // Commands (the command "help" prints them with their meaning): screen [--json] | tap TEXT |
 // switch TEXT on|off | detail TEXT | alert BUTTON | type TEXT | back | move S:R S:R | scroll TEXT |
-// wait SECONDS | home | help. A TEXT may be quoted, with escapes; comments and quoting: script_line.h.
+// wait SECONDS | waitfor TEXT [SECONDS] | home | help. A TEXT may be quoted, with escapes; comments and
+// quoting: script_line.h.
 #pragma once
 #include <iosfwd>
 #include <nlohmann/json_fwd.hpp>

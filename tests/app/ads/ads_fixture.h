@@ -63,19 +63,20 @@ class AdsTest : public ::testing::Test {
     }
 
     static void settle() { foundation::RunLoop::main().runUntilIdle(); }
-    // Runs the loop in short real slices until `done` holds (network answers take real time).
+    // Runs the loop a turn at a time until `done` holds (network answers take real time).
     static bool waitFor(const std::function<bool()>& done, double seconds = 5) {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            foundation::RunLoop::main().runFor(0.01);
+            const std::chrono::duration<double> left = until - std::chrono::steady_clock::now();
+            if (left.count() < 0) return false;
+            foundation::RunLoop::main().runOnce(left.count());
         }
         return true;
     }
     // Runs the loop until `done` holds, however long a loaded machine takes to answer: the test waits for
     // what it expects to happen, not for a time (a test that never gets there is ended by the test runner).
     static void waitUntil(const std::function<bool()>& done) {
-        while (!done()) foundation::RunLoop::main().runFor(0.01);
+        while (!done()) foundation::RunLoop::main().runOnce(60);
     }
     // Lets answers already on their way arrive, for checks that nothing more happens.
     static void linger() { foundation::RunLoop::main().runFor(0.3); }

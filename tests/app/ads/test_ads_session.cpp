@@ -36,9 +36,11 @@ class AdsSessionTest : public ::testing::Test {
 TEST_F(AdsSessionTest, BannerRotatesFromMobclixToAdMob) {
     const std::string url = startServer({"--order", "2:30,0:45,1:20", "--mobclix", "noad"});
     ASSERT_FALSE(url.empty());
-    auto run = test_support::runScript(root, "wait 1.5\nscreen\n", {"--maker-server", url});
+    const std::string ad = "web: " + url + "/admob/ad?unit=a3f09c71d2b84e5";
+    auto run = test_support::runScript(root, "waitfor " + ad + " 30\nscreen\n", {"--maker-server", url});
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("web: " + url + "/admob/ad?unit=a3f09c71d2b84e5"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.rfind("ok\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find(ad), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("Order is 2, 0, 1"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Trying admob now"), std::string::npos) << run.err;
     // The home menu still shows above the banner.
@@ -47,7 +49,10 @@ TEST_F(AdsSessionTest, BannerRotatesFromMobclixToAdMob) {
 
 TEST_F(AdsSessionTest, HouseAdShowsAtTheBottomOfTheWindow) {
     const std::string url = startServer({"--order", "3:30,0:45,1:20"});
-    auto run = test_support::runScript(root, "wait 1.5\nscreen --json\n", {"--maker-server", url});
+    // The banner's description quotes the house ad's page once it has loaded.
+    auto run = test_support::runScript(root, "waitfor view: Ad banner: house ad \" 30\nscreen --json\n",
+                                       {"--maker-server", url});
+    ASSERT_EQ(run.out.rfind("ok\n", 0), 0u) << run.out;
     const auto from = run.out.find('{'), to = run.out.rfind('}');
     ASSERT_NE(from, std::string::npos) << run.out;
     auto json = nlohmann::json::parse(run.out.substr(from, to - from + 1), nullptr, false);

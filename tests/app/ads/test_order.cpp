@@ -45,12 +45,15 @@ TEST_F(AdsTest, MobclixFirstRefreshesAtItsOwnInterval) {
     advance(29.5);
     linger();
     EXPECT_EQ(asked(kMobclixAd), 1);
+    // The server counts an ask before its answer is on the way, and the next refresh counts from the
+    // answer: the shown ad is what ends each wait.
     advance(0.6);
-    ASSERT_TRUE(waitFor([this] { return asked(kMobclixAd) == 2; }));
+    ASSERT_TRUE(waitFor([this] { return banner->mobclixView()->adsShown() == 2; }));
+    EXPECT_EQ(asked(kMobclixAd), 2);
     advance(30);
-    ASSERT_TRUE(waitFor([this] { return asked(kMobclixAd) == 3; }));
+    ASSERT_TRUE(waitFor([this] { return banner->mobclixView()->adsShown() == 3; }));
+    EXPECT_EQ(asked(kMobclixAd), 3);
     EXPECT_EQ(asked(kAdMobAd) + asked(kMillennialAd), 0);
-    EXPECT_EQ(banner->mobclixView()->adsShown(), 3);
     EXPECT_EQ(shown().size(), 1u);  // the same view, added once
 }
 

@@ -136,6 +136,23 @@ TEST(RunLoopPosts, RunUntilIdleRunsWhatPostedTasksPostButNotFutureTimers) {
     EXPECT_FALSE(timer);
 }
 
+// A turn ends with the first thing to do, not at its limit: a waiting caller that looked only at the limit
+// would hang here.
+TEST(RunLoopPosts, RunOnceEndsWithTheFirstTimerOrPost) {
+    RunLoop loop;
+    bool soon = false, late = false;
+    loop.addTimer(0.01, [&] { soon = true; });
+    loop.addTimer(1e6, [&] { late = true; });
+    loop.runOnce(1e6);
+    EXPECT_TRUE(soon);
+    EXPECT_FALSE(late);
+    std::atomic<bool> posted{false};
+    std::thread poster([&] { loop.post([&] { posted = true; }); });
+    while (!posted) loop.runOnce(1e6);
+    poster.join();
+    EXPECT_FALSE(late);
+}
+
 TEST(RunLoopSources, ReadableDescriptorCallsBackUntilRemoved) {
     RunLoop loop;
     int fds[2];

@@ -115,12 +115,35 @@ TEST_F(UrlTest, RefusedConnectionAndBadUrlsFail) {
     }
 }
 
+// Says on the main loop that it was destroyed, wherever the last holder let go of it.
+struct ReleaseNotice {
+    explicit ReleaseNotice(std::shared_ptr<int> count) : released(std::move(count)) {}
+    ReleaseNotice(const ReleaseNotice&) = delete;
+    ReleaseNotice& operator=(const ReleaseNotice&) = delete;
+    std::shared_ptr<int> released;
+    ~ReleaseNotice() {
+        RunLoop::main().post([released = released] {
+            if (++*released == 2) RunLoop::main().stop();
+        });
+    }
+};
+
 TEST_F(UrlTest, NoCallbackAfterCancelOrDestruction) {
+    // The callbacks are let go only when nothing can call them any more: the loading thread has ended and
+    // every task it posted has run. Their release, not a time, ends the wait.
+    auto released = std::make_shared<int>(0);
+    auto watched = [&](Outcome& o) {
+        UrlCallbacks callbacks = recordInto(o);
+        callbacks.onResponse = [&o, notice = std::make_shared<ReleaseNotice>(released)](int) { ++o.calls; };
+        return callbacks;
+    };
     Outcome cancelled, dropped;
-    auto request = UrlRequest::start(url("/slow"), recordInto(cancelled));
+    auto request = UrlRequest::start(url("/slow"), watched(cancelled));
     request->cancel();
-    UrlRequest::start(url("/slow"), recordInto(dropped)).reset();
-    RunLoop::main().runFor(1);
+    request.reset();
+    UrlRequest::start(url("/slow"), watched(dropped)).reset();
+    RunLoop::main().runFor(30);
+    EXPECT_EQ(*released, 2);
     EXPECT_EQ(cancelled.calls, 0);
     EXPECT_EQ(dropped.calls, 0);
 }

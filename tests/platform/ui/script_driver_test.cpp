@@ -140,15 +140,22 @@ TEST_F(ScriptTest, MoveRowsInEditingMode) {
 
 TEST_F(ScriptTest, OverlayFromAnotherThreadAndWait) {
     EXPECT_EQ(run("tap Busy"), "ok");
-    std::string screen;
-    for (int i = 0; i < 200 && screen.find("hud: ") == std::string::npos; ++i) {
-        foundation::RunLoop::main().runFor(0.01);
-        screen = run("screen");
-    }
+    // The overlay is shown from another thread: it comes with a later turn of the run loop.
+    EXPECT_EQ(run("waitfor hud: Working"), "ok");
+    std::string screen = run("screen");
     EXPECT_NE(screen.find("hud: Working.\\nPlease wait.\nend"), std::string::npos) << screen;
     EXPECT_EQ(run("wait 1.2"), "ok");
     EXPECT_EQ(run("screen").find("hud:"), std::string::npos);
     EXPECT_EQ(run("wait soon"), "error: usage: wait SECONDS");
+}
+
+TEST_F(ScriptTest, WaitForTextAnswersAtOnceOrAfterItsTime) {
+    EXPECT_EQ(run("waitfor row: Wi-Fi | switch=on"), "ok");
+    EXPECT_EQ(run("waitfor Nowhere 0.2"), "error: not on the screen after 0.2 seconds: Nowhere");
+    // A text ending in a number is quoted; the text is matched exactly, so "Ready" does not pass for it.
+    EXPECT_EQ(run("waitfor \"Ready 1\" 0"), "error: not on the screen after 0 seconds: Ready 1");
+    EXPECT_EQ(run("waitfor"), "error: usage: waitfor TEXT [SECONDS]");
+    EXPECT_EQ(run("waitfor \"Ready\" soon"), "error: unexpected text after the quoted text: soon");
 }
 
 TEST_F(ScriptTest, QuotedTextsPassAnyTextExactly) {
@@ -211,7 +218,7 @@ TEST_F(ScriptTest, HelpListsEveryCommandTheDriverTakes) {
         EXPECT_GT(line.size(), 24u) << line;
         ++listed;
     }
-    EXPECT_EQ(listed, 11);
+    EXPECT_EQ(listed, 12);
 }
 
 // A command that ends the application answers before the orderly exit runs: here an alert button does it.
