@@ -160,6 +160,13 @@ std::string percentDecoded(const std::string& text) {
     return out;
 }
 
+std::atomic<int> underWay{0};
+
+// Posted after every task of a load, so it runs when they all have.
+void loadEnded() {
+    RunLoop::main().post([] { --underWay; });
+}
+
 class Request final : public UrlRequest {
   public:
     explicit Request(std::shared_ptr<State> state) : state_(std::move(state)) {}
@@ -177,22 +184,33 @@ std::shared_ptr<UrlRequest> UrlRequest::start(const std::string& url, UrlCallbac
     auto state = std::make_shared<State>();
     state->callbacks = std::move(callbacks);
     if (!(timeoutSeconds > 0)) timeoutSeconds = 30;
+    ++underWay;
     const std::string fileScheme = "file://";
     if (url.compare(0, fileScheme.size(), fileScheme) == 0) {
         std::string path = percentDecoded(url.substr(fileScheme.size()));
         if (path.empty() || path[0] != '/') {
             fail(state, "unsupported file URL " + url);
+            loadEnded();
         } else {
-            std::thread([state, path] { loadFile(state, path); }).detach();
+            std::thread([state, path] {
+                loadFile(state, path);
+                loadEnded();
+            }).detach();
         }
     } else if (auto parsed = parseHttp(url)) {
         std::thread([state, parsed = *parsed, timeoutSeconds] {
             loadHttp(state, parsed, timeoutSeconds);
+            loadEnded();
         }).detach();
     } else {
         fail(state, "unsupported URL " + url);
+        loadEnded();
     }
     return std::make_shared<Request>(state);
+}
+
+int UrlRequest::loadsUnderWay() {
+    return underWay;
 }
 
 }  // namespace foundation

@@ -19,6 +19,9 @@ class UrlRequest {
     // main run loop; none runs after cancel() or after the request is destroyed.
     static std::shared_ptr<UrlRequest> start(const std::string& url, UrlCallbacks callbacks,
                                              double timeoutSeconds = 30);
+    // Loads whose thread is still at work or whose last task on the main run loop has not run yet. At zero,
+    // no callback of any request can come any more: how a test shows that nothing else is on its way.
+    static int loadsUnderWay();
     virtual ~UrlRequest() = default;
     virtual void cancel() = 0;
 };

@@ -1,5 +1,5 @@
 // A banner on a throw-away device root, talking to a maker's server that runs inside the test process.
-// Timers are driven by the run loop's advance(); network answers are waited for in short real slices.
+// Timers are driven by the run loop's advance(); network answers are waited for a run-loop turn at a time.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "config.h"
 #include "foundation/log.h"
 #include "foundation/runloop.h"
+#include "foundation/url.h"
 #include "maker_server.h"
 #include "ui/front_end.h"
 #include "ui/ui.h"
@@ -78,8 +79,11 @@ class AdsTest : public ::testing::Test {
     static void waitUntil(const std::function<bool()>& done) {
         while (!done()) foundation::RunLoop::main().runOnce(60);
     }
-    // Lets answers already on their way arrive, for checks that nothing more happens.
-    static void linger() { foundation::RunLoop::main().runFor(0.3); }
+    // For checks that nothing more happens: lets every load under way end and its answer be handled. Then
+    // nothing can come until a timer is due, and advance() is the only thing that makes one due.
+    static void quiesce() {
+        waitUntil([] { return foundation::UrlRequest::loadsUnderWay() == 0; });
+    }
     static void advance(double seconds) {
         foundation::RunLoop::main().advance(seconds);
         settle();

@@ -43,7 +43,7 @@ TEST_F(AdsTest, MobclixFirstRefreshesAtItsOwnInterval) {
     EXPECT_TRUE(banner->mobclixView()->adContent().find("Mobclix") != std::string::npos);
 
     advance(29.5);
-    linger();
+    quiesce();
     EXPECT_EQ(asked(kMobclixAd), 1);
     // The server counts an ask before its answer is on the way, and the next refresh counts from the
     // answer: the shown ad is what ends each wait.
@@ -95,7 +95,7 @@ TEST_F(AdsTest, FailedFetchGivesMobclixAdMobMillennialAndStopsAfterTheThird) {
     // Nothing more is tried, however long the banner waits.
     const int before = asked(kMobclixAd) + asked(kAdMobAd) + asked(kMillennialAd);
     for (int i = 0; i < 5; ++i) advance(60);
-    linger();
+    quiesce();
     EXPECT_EQ(asked(kMobclixAd) + asked(kAdMobAd) + asked(kMillennialAd), before);
     EXPECT_EQ(banner->currentAd(), 3);
     // No source ever had an ad: only the empty AdMob view, added at its start, lies on the backdrop.
@@ -117,7 +117,7 @@ TEST_F(AdsTest, EmptyBodyStartsNoSource) {
     serve("", makerserver::OrderMode::Empty);
     start();
     ASSERT_TRUE(waitFor([this] { return !banner->isFetchingOrder(); }));
-    linger();
+    quiesce();
     EXPECT_FALSE(logged("Order is"));
     EXPECT_EQ(asked(kMobclixAd) + asked(kAdMobAd) + asked(kMillennialAd), 0);
     EXPECT_FALSE(banner->hasRefreshPending());
@@ -126,7 +126,7 @@ TEST_F(AdsTest, EmptyBodyStartsNoSource) {
 TEST_F(AdsTest, WithoutANetworkAddressNothingIsFetched) {
     std::filesystem::remove(root.real(togglepane::config::kInterfaceMapPath));
     start();
-    linger();
+    quiesce();
     EXPECT_FALSE(banner->isFetchingOrder());
     EXPECT_EQ(asked("/whichad_togglepanenew.php"), 0);
     EXPECT_EQ(banner->subviews().size(), 1u);  // the black backdrop only
@@ -138,7 +138,7 @@ TEST_F(AdsTest, WithoutANetworkAddressNothingIsFetched) {
 TEST_F(AdsTest, TheRealServerIsNeverAskedFromATestRoot) {
     togglepane::config::current() = togglepane::config::Settings{};
     start();
-    linger();
+    quiesce();
     EXPECT_FALSE(banner->isFetchingOrder());
     EXPECT_TRUE(logged("no maker's server for this device root"));
 }

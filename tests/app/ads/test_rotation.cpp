@@ -26,7 +26,7 @@ TEST_F(AdsTest, MixModeTriesAdMobTwiceThenMillennialHandsBackToAdMob) {
 
     network("admob", AdMode::Ad);
     advance(59);
-    linger();
+    quiesce();
     EXPECT_NE(banner->millennialView(), nullptr);
     advance(1.5);
     EXPECT_EQ(banner->millennialView(), nullptr);
@@ -100,7 +100,7 @@ TEST_F(AdsTest, AnIntervalUnderASecondWaitsTheDefault) {
     ASSERT_TRUE(waitFor([this] { return asked(kMobclixAd) == 1; }));
     EXPECT_EQ(banner->mobclixAdInterval(), 0);
     advance(1);
-    linger();
+    quiesce();
     EXPECT_EQ(asked(kMobclixAd), 1);
     advance(59.5);
     ASSERT_TRUE(waitFor([this] { return asked(kMobclixAd) == 2; }));
@@ -116,7 +116,7 @@ TEST_F(AdsTest, AdMobAndMillennialOnlyKeepTheLoopWaiting) {
     EXPECT_TRUE(banner->hasRefreshPending());
     const int mobclix = asked(kMobclixAd);
     advance(60);
-    linger();
+    quiesce();
     EXPECT_EQ(asked(kMobclixAd), mobclix);
     EXPECT_TRUE(banner->hasRefreshPending());
 }
@@ -128,9 +128,9 @@ TEST_F(AdsTest, DestroyingTheBannerMidwayStopsEverythingAndEndsMobclix) {
     advance(5);                     // a getAd is under way
     banner->removeFromSuperview();  // the window lets go of it too
     banner.reset();
-    linger();
+    quiesce();
     advance(60);
-    linger();
+    quiesce();
     EXPECT_LE(asked(kMobclixAd), 2);
     auto db = foundation::plist::readDictionary(adnetworks::Mobclix::kDatabasePath);
     ASSERT_TRUE(db.ok());
@@ -142,7 +142,7 @@ TEST_F(AdsTest, DestroyingTheBannerDuringTheOrderFetchIsQuiet) {
     start();
     banner->removeFromSuperview();
     banner.reset();
-    linger();
+    quiesce();
     EXPECT_FALSE(logged("Order is"));
 }
 

@@ -25,15 +25,17 @@ struct Outcome {
     bool done() const { return status >= 0 || !error.empty(); }
 };
 
-UrlCallbacks recordInto(Outcome& o) {
+// The outcome's end stops the loop, unless the test waits a turn at a time (a stop nobody waits for would
+// end the next test's wait at once).
+UrlCallbacks recordInto(Outcome& o, bool stopsLoop = true) {
     return {[&o](const std::string& bytes) { o.body += bytes, ++o.calls; },
-            [&o](int status) {
+            [&o, stopsLoop](int status) {
                 o.status = status, ++o.calls;
-                RunLoop::main().stop();
+                if (stopsLoop) RunLoop::main().stop();
             },
-            [&o](const std::string& error) {
+            [&o, stopsLoop](const std::string& error) {
                 o.error = error.empty() ? "?" : error, ++o.calls;
-                RunLoop::main().stop();
+                if (stopsLoop) RunLoop::main().stop();
             }};
 }
 
@@ -146,6 +148,24 @@ TEST_F(UrlTest, NoCallbackAfterCancelOrDestruction) {
     EXPECT_EQ(*released, 2);
     EXPECT_EQ(cancelled.calls, 0);
     EXPECT_EQ(dropped.calls, 0);
+}
+
+TEST_F(UrlTest, ALoadIsUnderWayUntilItsLastTaskRan) {
+    auto waitForNoLoads = [] {
+        while (UrlRequest::loadsUnderWay() != 0) RunLoop::main().runOnce(60);
+    };
+    waitForNoLoads();  // loads dropped by earlier tests may still be ending
+    Outcome finished, cancelled, refused;
+    auto answered = UrlRequest::start(url("/order"), recordInto(finished, false));
+    auto dropped = UrlRequest::start(url("/slow"), recordInto(cancelled, false));
+    auto unsupported = UrlRequest::start("gopher://x/", recordInto(refused, false));
+    dropped->cancel();
+    EXPECT_EQ(UrlRequest::loadsUnderWay(), 3);  // even the refused one: its failure is still to be told
+    waitForNoLoads();
+    EXPECT_EQ(finished.body, "admob,millennial,mobclix,house");
+    EXPECT_EQ(finished.status, 200);
+    EXPECT_FALSE(refused.error.empty());
+    EXPECT_EQ(cancelled.calls, 0);
 }
 
 TEST(UrlFile, ReadsFromTheDeviceRoot) {
