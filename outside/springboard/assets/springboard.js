@@ -224,8 +224,10 @@ function syncKeyed(parent, items, build) {
     let e = old.get(item.id);
     old.delete(item.id);  // a second item of the same id gets its own element
     if (!e || e.dataset.drawn !== key) {
-      e = build(item);
-      e.dataset.drawn = key;
+      const fresh = build(item);
+      fresh.dataset.drawn = key;
+      if (e) e.replaceWith(fresh);  // in its place: the elements after it need not move
+      e = fresh;
     }
     if (parent.children[i] !== e) parent.insertBefore(e, parent.children[i] || null);
   });
