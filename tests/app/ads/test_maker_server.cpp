@@ -2,12 +2,11 @@
 #include <httplib.h>
 #include <signal.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "ads_fixture.h"
+#include "support/listen_checks.h"
 
 namespace {
 
@@ -79,11 +78,7 @@ TEST(MakerServer, APortInUseIsRefusedWithItsReason) {
     makerserver::MakerServer::Options options;
     options.port = first.port();
     makerserver::MakerServer second(options);
-    foundation::Result<void> started = second.start();
-    ASSERT_FALSE(started);
-    EXPECT_EQ(started.error().sysErrno, EADDRINUSE);
-    EXPECT_EQ(started.error().message(), "cannot listen on 127.0.0.1:" + std::to_string(first.port()) + " (" +
-                                             std::strerror(EADDRINUSE) + ")");
+    test_support::expectPortInUseRefused(second.start(), first.port());
     first.stop();
 }
 

@@ -13,16 +13,15 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
 
 #include "foundation/runloop.h"
+#include "support/listen_checks.h"
 #include "support/run.h"
 #include "support/temp_root.h"
 
@@ -573,11 +572,7 @@ TEST(ServerPort, APortInUseIsRefusedWithItsReason) {
     ASSERT_TRUE(first.start());
     options.port = first.port();
     web::Server second(options, snapshot, dispatch);
-    foundation::Result<void> started = second.start();
-    ASSERT_FALSE(started);
-    EXPECT_EQ(started.error().sysErrno, EADDRINUSE);
-    EXPECT_EQ(started.error().message(), "cannot listen on 127.0.0.1:" + std::to_string(first.port()) + " (" +
-                                             std::strerror(EADDRINUSE) + ")");
+    test_support::expectPortInUseRefused(second.start(), first.port());
     first.stop();
 }
 
